@@ -13,7 +13,7 @@ QString fromUtf8(std::string_view utf8) {
 
 QString qtext(const Text& t) { return fromUtf8(t.text); }
 
-QString qtext(const Message& m) { return fromCoreText(m.text()); }
+QString qtext(const Message& m) { return fromCoreText(m.fullText()); }
 
 QString fromProject(std::string_view bytes) { return fromUtf8(windows1252ToUtf8(bytes)); }
 

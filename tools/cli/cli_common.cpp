@@ -15,6 +15,7 @@ namespace korvex::cli {
 
 int fail(const Message& message) {
     std::cerr << message.text() << '\n';
+    if (message.hasCause()) std::cerr << message.causeText() << '\n';
     return kExitFailure;
 }
 
@@ -29,11 +30,18 @@ std::string printable(std::string_view bytes) {
     return clean;
 }
 
-void printMessageLine(const Message& message) {
-    std::string text = printable(message.text());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    std::cout << text << '\n';
+std::string messageLines(const Message& message) {
+    auto line = [](const std::string& raw) {
+        std::string text = printable(raw);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text + '\n';
+    };
+    std::string out = line(message.text());
+    if (message.hasCause()) out += line(message.causeText());
+    return out;
 }
+
+void printMessageLine(const Message& message) { std::cout << messageLines(message); }
 
 int usage(const std::string& what) {
     std::cerr << "korvex-cli: " << what << "\n(run korvex-cli --help for the commands)\n";

@@ -30,6 +30,9 @@ std::string printable(std::string_view bytes);
 // A shown message or question on one stdout line (printable, trailing line
 // breaks dropped): how every command reports what the user would have seen.
 void printMessageLine(const Message& message);
+// The message's text as one printable line, then its cause (when it has one)
+// as the next line; each line ends with a line feed.
+std::string messageLines(const Message& message);
 // Prints "korvex-cli: <what>" and the command's synopsis to stderr, returns kExitUsage.
 int usage(const std::string& what);
 

@@ -68,6 +68,7 @@ private:
         std::string text = message.text();
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         std::cerr << text << '\n';
+        if (message.hasCause()) std::cerr << message.causeText() << '\n';
     }
 };
 

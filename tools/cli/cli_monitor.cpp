@@ -37,11 +37,7 @@ namespace {
 
 using monitor::PendingWrite;
 
-void printError(const Message& message) {
-    std::string text = printable(message.text());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    std::cerr << text << '\n';
-}
+void printError(const Message& message) { std::cerr << messageLines(message); }
 
 // The options both commands share.
 struct MonitorOptions {

@@ -13,6 +13,8 @@ KORVEX_TEXT(SearchRefurbish, "Refurbish");
 KORVEX_TEXT(SearchStatusInitial, "Seaching");
 KORVEX_TEXT(SearchStatusRunning, "Searching");
 KORVEX_TEXT(SearchFinished, "Finish searching");
+// Our own text: the fixed-address query got no answer from that address.
+KORVEX_TEXT(NoGatewayAnsweredAt, "No gateway answered at %1.");
 KORVEX_TEXT(SearchColumnIndex, "Serial number");
 KORVEX_TEXT(SearchColumnModel, "Model number");
 KORVEX_TEXT(SearchColumnAddress, "IP address");

@@ -9,6 +9,15 @@ namespace korvex::texts {
 KORVEX_TEXT(PortOpenFailed, "Port %1 Open failed!");
 KORVEX_TEXT(NoSerialPort, "Failed to find serial port");
 
+// Why a transfer failed: the line below the failed step's own message (serial
+// and Ethernet alike). Our own texts.
+KORVEX_TEXT(CauseNoAnswer, "No answer from the gateway.");
+KORVEX_TEXT(CauseRefused, "The gateway refused the frame (error code %1).");
+KORVEX_TEXT(CauseDamaged, "The answer was damaged (checksum, length or command).");
+KORVEX_TEXT(CauseLinkLost, "The connection to the gateway was lost.");
+// An uploaded block that carries a value the editor would refuse; %1 the field's grid label.
+KORVEX_TEXT(CauseValueOutOfRange, "The answer carries a value out of range: %1.");
+
 // Identification and operating states
 KORVEX_TEXT(ConfigurationStateQuestion,
             "Tessaly needs to change from the communication status to the configuration status. Is it necessary "
