@@ -4,6 +4,7 @@
 
 #include "editor/session_helpers.h"
 #include "model/texts.h"
+#include "model/value_ranges.h"
 
 namespace korvex {
 
@@ -81,8 +82,7 @@ std::vector<std::string> EditorSession::choiceList(int r) const {
                     return l;
                 }
             } else if (kind == 4) {
-                if (label == T::LabelAssignIpMode.text)
-                    return strings({T::ManualAssign.text, T::Bootp.text, T::Dhcp.text});
+                if (label == T::LabelAssignIpMode.text) return assignIpModeChoices();
             } else if (kind == 1 || kind == 3) {
                 if (label == T::LabelProfibusInputBytes.text || label == T::LabelProfibusOutputBytes.text)
                     return strings({"8", "16", "48", "112"});
@@ -110,23 +110,18 @@ std::vector<std::string> EditorSession::choiceList(int r) const {
                     if (kind == 2) l.emplace_back(T::SelfDefiningProtocol.text);
                     return l;
                 }
-                case 1: {
-                    std::vector<std::string> l;
-                    if (kind != 4) l = strings({"300", "600"});
-                    for (auto b : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}) l.emplace_back(b);
-                    return l;
-                }
+                case 1:
+                    return baudRateChoices(kind);
                 case 2:
-                    return strings({"8"});
+                    return dataBitsChoices();
                 case 3:
-                    return strings({T::Parity_None.text, T::Parity_Odd.text, T::Parity_Even.text, T::Parity_Mark.text,
-                                    T::Parity_Space.text});
+                    return parityChoices();
                 case 4:
-                    return strings({"1", "2"});
+                    return stopBitsChoices();
                 case 6:
                     return strings({T::Rtu.text, T::Ascii.text});
                 case 9:
-                    return strings({T::OutputCycle.text, T::OutputForbidden.text, T::OutputChangeOfValue.text});
+                    return outputModeChoices();
                 case 12: {
                     if (fl.legacyFlag233b) return strings({T::Rs485.text, T::Rs232.text});
                     if (fl.extendedSettingsFlag && isMaster(c)) {

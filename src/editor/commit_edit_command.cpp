@@ -7,6 +7,7 @@
 #include "model/encoding.h"
 #include "model/texts.h"
 #include "model/value_checks.h"
+#include "model/value_ranges.h"
 
 namespace korvex {
 
@@ -31,7 +32,7 @@ void EditorSession::commitNodeEdit(std::string& text) {
     }
     // Out of range (read as C's atoi reads it).
     const std::int64_t v = cAtoi(text);
-    if (text.empty() || v < 1 || v > 247) {
+    if (text.empty() || !ranges::kSlaveAddress.contains(v)) {
         op_->showMessage({T::SlaveAddressRange, {}});
         text = node->address;
         return;
@@ -108,7 +109,7 @@ void EditorSession::commitCommandEdit(std::string& text) {
     switch (currentRow_) {
         case 2: {  // Starting Address
             const auto v = canonicalDecimal(text);
-            if (!v || *v > 65535) {
+            if (!v || *v > ranges::kStartAddress.max) {
                 refuse(T::RefusedPlainNumber, {"0", "65535"});
                 text = cmd.startAddress;
                 return;
@@ -125,8 +126,7 @@ void EditorSession::commitCommandEdit(std::string& text) {
                     op_->ask({T::ConvertPlcAddressQuestion, {}}, Buttons::OkCancel, Icon::Question) == Answer::Ok)
                     text = std::to_string(*converted);
             }
-            const auto w = parseDecimal(text);
-            if (w && *w <= 65535) cmd.startAddress = text;
+            if (ranges::kStartAddress.containsText(text)) cmd.startAddress = text;
             else text = cmd.startAddress;
             return;
         }
@@ -134,16 +134,7 @@ void EditorSession::commitCommandEdit(std::string& text) {
             std::int64_t n = cAtoi(text);
             bool told = false;  // a message box said why
             // The most data a command of this function code takes on this variant.
-            std::optional<std::int64_t> most;
-            if (fc == 3 || fc == 4 || fc == 16) {
-                if (fl.legacyFlag244) most = 84;
-                else if (kind == 2) most = 127;
-                else if (kind == 1 || kind == 3) most = fl.extendedSettingsFlag ? 122 : 56;
-                else if (kind == 0) most = 36;
-            } else if (fc == 1 || fc == 2 || fc == 15) {
-                if (kind == 2) most = 2000;
-                else if (kind == 0 || kind == 1 || kind == 3) most = 400;
-            }
+            const std::optional<std::int64_t> most = mostDataCount(kind, fl, fc);
             auto refuseCount = [&] {
                 if (told) return;
                 if (most) refuse(T::RefusedPlainNumber, {"1", std::to_string(*most)});
@@ -257,12 +248,8 @@ void EditorSession::commitCommandEdit(std::string& text) {
             bool ok = false;
             bool told = false;  // a message box said why
             bool inBlocks = false;  // the PLC data blocks decided
-            if (kind == 0) {
-                ok = read ? (value >= 0x02 && value <= 0x9F) : (value <= 0x9F || (value >= 0x4000 && value <= 0x406F));
-            } else if (kind == 4) {
-                ok = read ? value <= 0x1FF : (value <= 0x1FF || (value >= 0x4000 && value <= 0x41FF));
-            } else if (kind == 2) {
-                ok = read ? value <= 0xBFF : (value <= 0xBFF || (value >= 0x4000 && value <= 0x4BFF));
+            if (const auto inArea = mappingAddressInRange(kind, read, value)) {
+                ok = *inArea;
             } else if (kind == 1 || kind == 3 || kind == 5 || kind == 6) {
                 // Kinds 5 and 6 use the PROFIBUS rule of kinds 1 and 3.
                 if (plc_) {
@@ -310,7 +297,7 @@ void EditorSession::commitCommandEdit(std::string& text) {
                 text = grid_[5].value;
             }
             const auto v = canonicalDecimal(text);
-            if (v && *v <= 7) {
+            if (v && *v <= ranges::kBitOffset.max) {
                 cmd.bitOffset = text;
             } else {
                 if (!out) refuse(T::RefusedPlainNumber, {"0", "7"});

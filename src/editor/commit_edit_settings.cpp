@@ -8,6 +8,7 @@
 #include "editor/session_helpers.h"
 #include "model/texts.h"
 #include "model/value_checks.h"
+#include "model/value_ranges.h"
 
 namespace korvex {
 
@@ -80,25 +81,25 @@ void EditorSession::commitSubnetEdit(std::string& text, bool& rangeEnding, bool&
     SubnetConfig& c = *cp;
     const SubnetConfig& s1 = project_.subnet(0);
     const VariantFlags& fl = project_.flags;
-    auto ranged = [&](std::string& field, std::int64_t min, std::int64_t max, const Text& label) {
+    auto ranged = [&](std::string& field, const IntegerRange& range, const Text& label) {
         rangeEnding = true;
-        if (checkInteger(text, min, max, label)) field = text;
+        if (checkInteger(text, range.min, range.max, label)) field = text;
         text = blank1(field);
     };
     switch (currentRow_) {
         case 5:
-            if (fl.extendedSettingsFlag) ranged(c.slaveAddress, 1, 247, T::LabelSlaveAddress);
+            if (fl.extendedSettingsFlag) ranged(c.slaveAddress, ranges::kSlaveAddress, T::LabelSlaveAddress);
             return;
         case 7:
-            ranged(c.responseTimeout, 5, 60000, T::LabelResponseTimeout);
+            ranged(c.responseTimeout, ranges::kResponseTimeout, T::LabelResponseTimeout);
             return;
         case 8:
-            ranged(c.pollDelay, 0, 2500, T::LabelPollDelay);
+            ranged(c.pollDelay, ranges::kPollDelay, T::LabelPollDelay);
             return;
         case 10: {
             if (!state_.pulseOutputActive) return;
             const auto v = leadingDecimal(text);
-            if (v && *v >= 200 && *v <= 2500) {
+            if (v && ranges::kOutputPulse.contains(*v)) {
                 c.outputPulse = text;
             } else {
                 refuse(T::RefusedNumber, {"200", "2500"});
@@ -108,18 +109,18 @@ void EditorSession::commitSubnetEdit(std::string& text, bool& rangeEnding, bool&
             return;
         }
         case 11:
-            ranged(c.scanRate, 1, 255, T::LabelScanRate);
+            ranged(c.scanRate, ranges::kScanRate, T::LabelScanRate);
             return;
         case 13:
             if (fl.legacyFlag244) c.charInterval = text;
-            else ranged(c.charInterval, 10, 60000, T::LabelCharInterval);
+            else ranged(c.charInterval, ranges::kCharInterval, T::LabelCharInterval);
             return;
         case 14:
             if (fl.legacyFlag244) {
                 c.frameLength = text;
             } else {
                 rangeEnding = true;
-                if (checkInteger(text, 1, 243, T::LabelFrameLength)) {
+                if (checkInteger(text, ranges::kFrameLength.min, ranges::kFrameLength.max, T::LabelFrameLength)) {
                     const bool refused = parseDecimal(text).value_or(0) == 243 && s1.inputLengthPrefix == T::Enable.text;
                     if (refused) refuse(T::RefusedFrameLength243);
                     else c.frameLength = text;
@@ -132,16 +133,16 @@ void EditorSession::commitSubnetEdit(std::string& text, bool& rangeEnding, bool&
             return;
         case 16:
             if (fl.legacyFlag244) c.stopCharacter = text;
-            else ranged(c.autoSendPeriod, 10, 60000, T::LabelAutoSendPeriod);
+            else ranged(c.autoSendPeriod, ranges::kAutoSendPeriod, T::LabelAutoSendPeriod);
             return;
         case 18:
             if (fl.legacyFlag244) c.autoSendPeriod = text;
             return;
         case 20:
-            if (fl.extendedSettingsFlag) ranged(c.charIntervalSend, 0, 6000, T::LabelCharIntervalSend);
+            if (fl.extendedSettingsFlag) ranged(c.charIntervalSend, ranges::kCharIntervalSendReceive, T::LabelCharIntervalSend);
             return;
         case 21:
-            if (fl.extendedSettingsFlag) ranged(c.charIntervalReceive, 0, 6000, T::LabelCharIntervalReceive);
+            if (fl.extendedSettingsFlag) ranged(c.charIntervalReceive, ranges::kCharIntervalSendReceive, T::LabelCharIntervalReceive);
             return;
         default:
             return;

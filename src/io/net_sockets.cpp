@@ -75,21 +75,35 @@ bool TcpStreamSocket::send(std::span<const std::uint8_t> bytes, int timeoutMs) {
     return true;
 }
 
-std::optional<net::Bytes> TcpStreamSocket::receive(std::size_t wanted, int timeoutMs) {
-    if (!socket_) return std::nullopt;
-    net::Bytes out;
+net::Received TcpStreamSocket::receiveSome(std::size_t wanted, int timeoutMs) {
+    net::Received out;
+    if (!socket_) {
+        out.end = net::ReceiveEnd::Closed;
+        return out;
+    }
     QDeadlineTimer deadline(timeoutMs);
-    while (out.size() < wanted) {
+    while (out.bytes.size() < wanted) {
         if (socket_->bytesAvailable() > 0) {
-            const QByteArray got = socket_->read(static_cast<qint64>(wanted - out.size()));
-            out.insert(out.end(), got.begin(), got.end());
+            const QByteArray got = socket_->read(static_cast<qint64>(wanted - out.bytes.size()));
+            out.bytes.insert(out.bytes.end(), got.begin(), got.end());
             continue;
         }
-        if (socket_->state() != QAbstractSocket::ConnectedState || deadline.hasExpired()) break;
-        if (!socket_->waitForReadyRead(static_cast<int>(deadline.remainingTime())) && socket_->bytesAvailable() == 0)
-            break;
+        if (socket_->state() != QAbstractSocket::ConnectedState) {
+            out.end = net::ReceiveEnd::Closed;
+            return out;
+        }
+        if (deadline.hasExpired()) {
+            out.end = net::ReceiveEnd::TimedOut;
+            return out;
+        }
+        if (!socket_->waitForReadyRead(static_cast<int>(deadline.remainingTime())) && socket_->bytesAvailable() == 0) {
+            // Still connected: the wait ran out; otherwise the peer went away.
+            out.end = socket_->state() == QAbstractSocket::ConnectedState ? net::ReceiveEnd::TimedOut
+                                                                           : net::ReceiveEnd::Closed;
+            return out;
+        }
     }
-    if (out.empty()) return std::nullopt;
+    out.end = net::ReceiveEnd::Complete;
     return out;
 }
 

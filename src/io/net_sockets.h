@@ -32,7 +32,7 @@ class TcpStreamSocket : public net::StreamSocket {
 public:
     bool connectTo(const std::string& address, std::uint16_t port, int timeoutMs) override;
     bool send(std::span<const std::uint8_t> bytes, int timeoutMs) override;
-    std::optional<net::Bytes> receive(std::size_t wanted, int timeoutMs) override;
+    net::Received receiveSome(std::size_t wanted, int timeoutMs) override;
     void close() override;
     bool isOpen() const override;
 

@@ -6,8 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "model/failure_cause.h"
 #include "model/texts/net_texts.h"
+#include "model/texts/serial_texts.h"
 #include "model/value_checks.h"
+#include "net/uploaded_values.h"
 
 namespace korvex::net {
 namespace {
@@ -252,11 +255,12 @@ bool writeAnswerAccepted(std::span<const std::uint8_t> answer) {
 }
 
 std::optional<Message> decodeReadBlock(std::span<const std::uint8_t> b, Project& project) {
-    if (b.size() < kReadBlockSize || !startsWithCommand(b, NetCommand::ReadConfig)) return Message{texts::ReadConfigFailed, {}};
+    const Message damaged = withCause(Message{texts::ReadConfigFailed, {}}, FailureCause::Damaged);
+    if (b.size() < kReadBlockSize || !startsWithCommand(b, NetCommand::ReadConfig)) return damaged;
     std::int32_t counts[kTransferSubnets];
     for (int s = 0; s < kTransferSubnets; ++s) {
         counts[s] = signedAt(b, readLayoutOffsets(s).commandCount);
-        if (counts[s] < 0 || counts[s] > kReadSlots) return Message{texts::ReadConfigFailed, {}};
+        if (counts[s] < 0 || counts[s] > kReadSlots) return damaged;
     }
 
     // Decoded into a copy: a refused block leaves the project as it was.
@@ -282,6 +286,13 @@ std::optional<Message> decodeReadBlock(std::span<const std::uint8_t> b, Project&
         p.fieldbus.*kAddressFields[i].member = v == 0xFFFFFFFFu ? kAddressFields[i].fallback : dottedQuad(v);
     }
     for (int s = 0; s < kTransferSubnets; ++s) decodeSubnet(b, s, counts[s], p.subnet(s));
+    // Only values the editor would take replace the project.
+    if (const auto bad = firstValueOutOfRange(p)) {
+        Message refused{texts::ReadConfigFailed, {}};
+        refused.cause = texts::CauseValueOutOfRange;
+        refused.causeArgs = {bad->str()};
+        return refused;
+    }
     project = std::move(p);
     return std::nullopt;
 }

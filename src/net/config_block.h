@@ -73,8 +73,9 @@ bool writeAnswerAccepted(std::span<const std::uint8_t> answer);
 
 // Decodes a read answer into the project. Refused (the project untouched) when
 // the answer is shorter than the read layout, does not carry command 5, or
-// announces a negative number of commands or more than 48 for a subnet; the
-// message to show is returned then.
+// announces a negative number of commands or more than 48 for a subnet (all
+// as a damaged answer), or when a value it carries is one the editor would
+// refuse (naming that value's grid row); the message to show is returned then.
 std::optional<Message> decodeReadBlock(std::span<const std::uint8_t> block, Project& project);
 
 }  // namespace korvex::net

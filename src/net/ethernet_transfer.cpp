@@ -4,6 +4,7 @@
 
 #include "mapping/auto_mapping.h"
 #include "mapping/conflicts.h"
+#include "model/failure_cause.h"
 #include "model/operator.h"
 #include "model/texts.h"
 #include "net/config_block.h"
@@ -14,7 +15,14 @@ namespace {
 bool connect(StreamSocket& socket, const std::string& address, Operator& op) {
     if (socket.connectTo(address, kGatewayPort, kConnectTimeoutMs)) return true;
     socket.close();
-    op.showMessage(Message{texts::ConnectFailed, {}});
+    op.showMessage(withCause(Message{texts::ConnectFailed, {}}, FailureCause::NoAnswer));
+    return false;
+}
+
+// Closes the connection and shows the failure with its cause.
+bool fail(StreamSocket& socket, Operator& op, const Text& text, FailureCause cause) {
+    socket.close();
+    op.showMessage(withCause(Message{text, {}}, cause));
     return false;
 }
 
@@ -85,34 +93,27 @@ bool EthernetDownload::download(Project& project, const MappingState& mapping, c
     downloaded_ = false;
     if (!connect(socket_, address_, op)) return false;
     const Bytes block = composeWriteBlock(project);
-    if (!socket_.send(block, kTransferTimeoutMs)) {
-        socket_.close();
-        op.showMessage(Message{texts::WriteConfigFailed, {}});
-        return false;
-    }
-    const auto answer = socket_.receive(kWriteAnswerSize, kTransferTimeoutMs);
-    if (!answer) {
-        socket_.close();
-        op.showMessage(Message{texts::WriteConfigFailed, {}});
-        return false;
-    }
-    if (!writeAnswerAccepted(*answer)) {
-        socket_.close();
-        op.showMessage(Message{texts::WriteFailed, {}});
-        return false;
-    }
+    if (!socket_.send(block, kTransferTimeoutMs)) return fail(socket_, op, texts::WriteConfigFailed, FailureCause::LinkLost);
+    // Only a whole answer that accepts the block counts: a silent gateway is a
+    // failed receive, a short, cut-off or refusing answer a failed write.
+    const Received answer = socket_.receiveSome(kWriteAnswerSize, kTransferTimeoutMs);
+    if (answer.bytes.empty() && answer.end == ReceiveEnd::TimedOut)
+        return fail(socket_, op, texts::WriteConfigFailed, FailureCause::NoAnswer);
+    if (answer.end == ReceiveEnd::Closed) return fail(socket_, op, texts::WriteFailed, FailureCause::LinkLost);
+    if (answer.bytes.size() < kWriteAnswerSize || !writeAnswerAccepted(answer.bytes))
+        return fail(socket_, op, texts::WriteFailed, FailureCause::Damaged);
     downloaded_ = true;
     op.stepDone(StepReport{0, Message{texts::DownloadSuccessful, {}}});
     return true;
 }
 
 bool EthernetDownload::exit(Operator& op) {
-    if (downloaded_ && socket_.isOpen() &&
-        op.ask(Message{texts::RestartQuestion, {}}, Buttons::OkCancel) == Answer::Ok) {
-        if (!socket_.send(restartFrame(), kTransferTimeoutMs)) {
-            socket_.close();
+    if (downloaded_ && op.ask(Message{texts::RestartQuestion, {}}, Buttons::OkCancel) == Answer::Ok) {
+        // A restart the user asked for that does not go out is reported, and the
+        // window stays open so the user sees it.
+        if (!socket_.isOpen() || !socket_.send(restartFrame(), kTransferTimeoutMs)) {
             downloaded_ = false;
-            return false;
+            return fail(socket_, op, texts::WriteFailed, FailureCause::LinkLost);
         }
     }
     socket_.close();
@@ -125,18 +126,20 @@ bool ethernetUpload(Project& project, StreamSocket& socket, const std::string& a
     if (!connect(socket, address, op)) return false;
     // A request that cannot be sent fails as one that got no answer: the user
     // is told, rather than left with a window that simply did nothing.
-    if (!socket.send(readConfigRequest(), kTransferTimeoutMs)) {
-        socket.close();
-        op.showMessage(Message{texts::ReadConfigFailedCheckAddress, {}});
-        return false;
-    }
-    const auto block = socket.receive(kReadBlockSize, kTransferTimeoutMs);
+    if (!socket.send(readConfigRequest(), kTransferTimeoutMs))
+        return fail(socket, op, texts::ReadConfigFailedCheckAddress, FailureCause::LinkLost);
+    const Received block = socket.receiveSome(kReadBlockSize, kTransferTimeoutMs);
     socket.close();
-    if (!block) {
-        op.showMessage(Message{texts::ReadConfigFailedCheckAddress, {}});
+    if (block.bytes.empty()) {
+        const FailureCause cause = block.end == ReceiveEnd::Closed ? FailureCause::LinkLost : FailureCause::NoAnswer;
+        op.showMessage(withCause(Message{texts::ReadConfigFailedCheckAddress, {}}, cause));
         return false;
     }
-    if (auto refused = decodeReadBlock(*block, project)) {
+    if (block.end == ReceiveEnd::Closed) {
+        op.showMessage(withCause(Message{texts::ReadConfigFailed, {}}, FailureCause::LinkLost));
+        return false;
+    }
+    if (auto refused = decodeReadBlock(block.bytes, project)) {
         op.showMessage(*refused);
         return false;
     }

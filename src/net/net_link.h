@@ -37,6 +37,19 @@ public:
     }
 };
 
+// How a receive on a stream ended.
+enum class ReceiveEnd {
+    Complete,  // every wanted byte arrived
+    TimedOut,  // the wait ran out first (the connection is still up)
+    Closed,    // the peer closed, or the connection failed, first
+};
+
+// What one receive on a stream collected, and why it stopped.
+struct Received {
+    Bytes bytes;
+    ReceiveEnd end = ReceiveEnd::Complete;
+};
+
 // One TCP connection to a gateway. Every call is bounded by its time-out.
 class StreamSocket {
 public:
@@ -46,9 +59,15 @@ public:
     // Sends all bytes within timeoutMs; false otherwise.
     virtual bool send(std::span<const std::uint8_t> bytes, int timeoutMs) = 0;
     // Collects bytes until `wanted` have arrived, the peer closed, or timeoutMs
-    // passed, and returns what came (at most `wanted` bytes). nullopt when nothing
-    // came or the connection failed.
-    virtual std::optional<Bytes> receive(std::size_t wanted, int timeoutMs) = 0;
+    // passed, and returns what came (at most `wanted` bytes) with the reason it
+    // stopped. A socket that is not open ends Closed with nothing.
+    virtual Received receiveSome(std::size_t wanted, int timeoutMs) = 0;
+    // The same without the reason: nullopt when nothing came.
+    std::optional<Bytes> receive(std::size_t wanted, int timeoutMs) {
+        Received got = receiveSome(wanted, timeoutMs);
+        if (got.bytes.empty()) return std::nullopt;
+        return std::move(got.bytes);
+    }
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 };

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <ostream>
+#include <random>
 
 #include "hex_bytes.h"
 #include "model/texts.h"
 #include "net/config_block.h"
+#include "net/uploaded_values.h"
 #include "net_fakes.h"
 
 namespace korvex::net {
@@ -322,6 +324,7 @@ TEST_P(RefusedBlock, ShowsReadFailedAndLeavesTheProject) {
     const auto refused = decodeReadBlock(b, *project);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->id, texts::ReadConfigFailed);
+    EXPECT_EQ(refused->cause, texts::CauseDamaged);
     EXPECT_TRUE(testing::sameProject(*project, *before));
 }
 
@@ -341,11 +344,114 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadDecoding, FortyEightCommandsFillEverySlot) {
     Bytes b = readBlock();
     put(b, 80, "00 00 00 30");
-    for (std::size_t k = 0; k < 48; ++k) b[84 + 12 * k] = static_cast<std::uint8_t>(k % 3 + 1);
+    for (std::size_t k = 0; k < 48; ++k) {
+        b[84 + 12 * k] = static_cast<std::uint8_t>(k % 3 + 1);
+        b[84 + 12 * k + 1] = 3;  // read holding registers
+        b[84 + 12 * k + 5] = 1;  // one register
+    }
     ASSERT_FALSE(decodeReadBlock(b, *project));
     EXPECT_EQ(project->subnet(0).commandCount, 48);
     EXPECT_EQ(project->subnet(0).nodeCount, 3);
     EXPECT_EQ(project->subnet(0).commands[47].slaveAddress, "3");
+}
+
+// A block whose values all pass, with one command on each subnet, for the
+// out-of-range cases to spoil one field at a time.
+Bytes acceptedBlock() {
+    Bytes b = readBlock();
+    put(b, 80, "00 00 00 01");
+    put(b, 84, "05 01 00 10 00 0A 00 A0 03 01 01 00");
+    put(b, 692, "00 00 00 01");
+    put(b, 696, "F7 10 FF FF 00 02 40 00 00 00 02 00");
+    return b;
+}
+
+struct OutOfRangeCase {
+    const char* name;
+    std::size_t offset;
+    const char* bytes;
+    Text label;
+};
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+class OutOfRangeValue : public ::testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(OutOfRangeValue, IsRefusedByItsRowLabelAndLeavesTheProject) {
+    auto project = std::make_unique<Project>();
+    resetToDefaults(*project, 4);
+    addDefaultNode(*project);
+    const auto before = std::make_unique<Project>(*project);
+    Bytes b = acceptedBlock();
+    ASSERT_FALSE(decodeReadBlock(b, *std::make_unique<Project>(*project))) << "the unspoilt block passes";
+    put(b, GetParam().offset, GetParam().bytes);
+    const auto refused = decodeReadBlock(b, *project);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->id, texts::ReadConfigFailed);
+    EXPECT_EQ(refused->cause, texts::CauseValueOutOfRange);
+    EXPECT_EQ(refused->causeText(), "The answer carries a value out of range: " + GetParam().label.str() + ".");
+    EXPECT_TRUE(testing::sameProject(*project, *before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutOfRangeValue,
+    ::testing::Values(
+        // The serial settings: choice lists.
+        OutOfRangeCase{"HugeBaudRate", 32, "4D 43 41 DF", texts::LabelBaudRate},
+        OutOfRangeCase{"Baud600NotOnThisKind", 32, "00 00 02 58", texts::LabelBaudRate},
+        OutOfRangeCase{"Subnet2BaudZero", 40, "00 00 00 00", texts::LabelBaudRate},
+        OutOfRangeCase{"DataBits183", 36, "B7", texts::LabelDataBits},
+        OutOfRangeCase{"DataBits7", 44, "07", texts::LabelDataBits},
+        OutOfRangeCase{"StopBitsZero", 38, "00", texts::LabelStopBits},
+        OutOfRangeCase{"StopBitsThree", 46, "03", texts::LabelStopBits},
+        // The subnet timing: ranges, with a set top bit read as negative.
+        OutOfRangeCase{"NegativeResponseTimeout", 60, "AD 06 6E C1", texts::LabelResponseTimeout},
+        OutOfRangeCase{"ResponseTimeout4", 60, "00 00 00 04", texts::LabelResponseTimeout},
+        OutOfRangeCase{"ResponseTimeout60001", 672, "00 00 EA 61", texts::LabelResponseTimeout},
+        OutOfRangeCase{"PollDelay2501", 64, "00 00 09 C5", texts::LabelPollDelay},
+        OutOfRangeCase{"PollDelayNegative", 676, "FF FF FF FF", texts::LabelPollDelay},
+        OutOfRangeCase{"ScanRateZero", 76, "00 00 00 00", texts::LabelScanRate},
+        OutOfRangeCase{"ScanRate256", 688, "00 00 01 00", texts::LabelScanRate},
+        // Command fields.
+        OutOfRangeCase{"SlaveAddressZero", 84, "00", texts::LabelNodeSlaveAddress},
+        OutOfRangeCase{"SlaveAddress248", 696, "F8", texts::LabelNodeSlaveAddress},
+        OutOfRangeCase{"FunctionCode7", 85, "07", texts::LabelFunctionCode},
+        OutOfRangeCase{"FunctionCodeZero", 697, "00", texts::LabelFunctionCode},
+        OutOfRangeCase{"NoData", 88, "00 00", texts::LabelNumberOfData},
+        OutOfRangeCase{"ReadMappedPast1FF", 90, "02 00", texts::LabelMappingAddress},
+        OutOfRangeCase{"WriteMappedPast41FF", 702, "42 00", texts::LabelMappingAddress},
+        OutOfRangeCase{"WriteMappedBetweenAreas", 702, "30 00", texts::LabelMappingAddress},
+        OutOfRangeCase{"BitOffset8", 92, "08", texts::LabelBitOffset},
+        // The first bad field in block order is named.
+        OutOfRangeCase{"FirstOfSeveral", 36, "B7 00 00", texts::LabelDataBits}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RandomBlocks, AreRefusedOrCarryOnlyValuesTheEditorTakes) {
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> byte(0, 255);
+    int refusedCount = 0;
+    for (int round = 0; round < 400; ++round) {
+        Bytes b(1272);
+        for (auto& v : b) v = static_cast<std::uint8_t>(byte(random));
+        put(b, 0, "00 00 00 05");
+        // Every other block with counts that fit, so the value checks are reached.
+        if (round % 2 == 0) {
+            b[80] = b[81] = b[82] = 0;
+            b[83] %= 49;
+            b[692] = b[693] = b[694] = 0;
+            b[695] %= 49;
+        }
+        auto project = std::make_unique<Project>();
+        resetToDefaults(*project, 4);
+        const auto before = std::make_unique<Project>(*project);
+        if (const auto refused = decodeReadBlock(b, *project)) {
+            ++refusedCount;
+            EXPECT_EQ(refused->id, texts::ReadConfigFailed);
+            EXPECT_TRUE(refused->hasCause());
+            EXPECT_TRUE(testing::sameProject(*project, *before)) << "round " << round;
+        } else {
+            EXPECT_FALSE(firstValueOutOfRange(*project)) << "round " << round;
+        }
+    }
+    EXPECT_GT(refusedCount, 0);
 }
 
 }  // namespace

@@ -172,9 +172,21 @@ TEST_F(Download, RestartThatCannotBeSentKeepsTheWindowOpen) {
     socket.sendSucceeds = false;
     EXPECT_FALSE(transfer.exit(op));
     EXPECT_FALSE(socket.isOpen());
-    EXPECT_EQ(op.shownKeys(), std::vector<std::string>{"RestartQuestion"});
+    EXPECT_EQ(op.shownKeys(), (std::vector<std::string>{"RestartQuestion", "WriteFailed"}))
+        << "a restart the user asked for and that did not go out is reported";
+    EXPECT_EQ(op.shown().back().message.cause, texts::CauseLinkLost);
     EXPECT_TRUE(transfer.exit(op)) << "a second Exit closes without asking again";
-    EXPECT_EQ(op.shownKeys().size(), 1u);
+    EXPECT_EQ(op.shownKeys().size(), 2u);
+}
+
+TEST_F(Download, RestartAfterTheGatewayDroppedTheConnectionIsReported) {
+    socket.answers.push_back(kWriteAccepted);
+    ScriptedOperator op({Answer::Ok});
+    ASSERT_TRUE(transfer.download(*project, mapping, nullptr, op));
+    socket.close();  // the peer went away while the window was open
+    EXPECT_FALSE(transfer.exit(op));
+    EXPECT_EQ(op.shownKeys(), (std::vector<std::string>{"RestartQuestion", "WriteFailed"}));
+    EXPECT_EQ(socket.sent.size(), 1u) << "no restart frame went out";
 }
 
 struct FailureCase {
@@ -183,6 +195,8 @@ struct FailureCase {
     bool sends;
     std::optional<Bytes> answer;
     const char* shown;
+    Text cause;
+    ReceiveEnd shortEnd = ReceiveEnd::TimedOut;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 class DownloadFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -194,10 +208,13 @@ TEST_P(DownloadFailure, ShowsItsMessageClosesAndAsksNothingOnExit) {
     socket.connectSucceeds = GetParam().connects;
     socket.sendSucceeds = GetParam().sends;
     socket.answers.push_back(GetParam().answer);
+    socket.shortEnd = GetParam().shortEnd;
     EthernetDownload transfer(socket, "127.0.0.11");
     ScriptedOperator op;
     EXPECT_FALSE(transfer.download(*project, mapping, nullptr, op));
     EXPECT_EQ(op.shownKeys(), std::vector<std::string>{GetParam().shown});
+    EXPECT_EQ(op.shown().at(0).message.cause, GetParam().cause);
+    EXPECT_TRUE(op.steps().empty()) << "no success reported";
     EXPECT_FALSE(socket.isOpen());
     EXPECT_FALSE(transfer.downloaded());
     EXPECT_TRUE(transfer.exit(op));
@@ -206,21 +223,36 @@ TEST_P(DownloadFailure, ShowsItsMessageClosesAndAsksNothingOnExit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadFailure,
-    ::testing::Values(FailureCase{"ConnectFails", false, true, kWriteAccepted, "ConnectFailed"},
-                      FailureCase{"SendFails", true, false, kWriteAccepted, "WriteConfigFailed"},
-                      FailureCase{"NoAnswer", true, true, std::nullopt, "WriteConfigFailed"},
-                      FailureCase{"AnswerCode7", true, true,
-                                  hexBytes("00 00 00 07 00 00 00 08 00 00 00 00 00 00 00 00"), "WriteFailed"},
-                      FailureCase{"AnswerTooShortForItsCode", true, true, hexBytes("00 00"), "WriteFailed"}),
+    ::testing::Values(
+        FailureCase{"ConnectFails", false, true, kWriteAccepted, "ConnectFailed", texts::CauseNoAnswer},
+        FailureCase{"SendFails", true, false, kWriteAccepted, "WriteConfigFailed", texts::CauseLinkLost},
+        FailureCase{"NoAnswer", true, true, std::nullopt, "WriteConfigFailed", texts::CauseNoAnswer},
+        FailureCase{"ClosedWithoutAnswer", true, true, std::nullopt, "WriteFailed", texts::CauseLinkLost,
+                    ReceiveEnd::Closed},
+        FailureCase{"AnswerCode7", true, true, hexBytes("00 00 00 07 00 00 00 08 00 00 00 00 00 00 00 00"),
+                    "WriteFailed", texts::CauseDamaged},
+        FailureCase{"AnswerTooShortForItsCode", true, true, hexBytes("00 00"), "WriteFailed", texts::CauseDamaged},
+        FailureCase{"AcceptingCodeButShortThenSilent", true, true, hexBytes("00 00 00 06"), "WriteFailed",
+                    texts::CauseDamaged},
+        FailureCase{"AcceptingCodeButShortThenClosed", true, true, hexBytes("00 00 00 06"), "WriteFailed",
+                    texts::CauseLinkLost, ReceiveEnd::Closed},
+        FailureCase{"FifteenOfSixteenBytes", true, true, hexBytes("00 00 00 06 00 00 00 08 00 00 00 00 00 00 00"),
+                    "WriteFailed", texts::CauseDamaged}),
     [](const auto& info) { return std::string(info.param.name); });
+
+void put(Bytes& block, std::size_t offset, std::string_view hex) {
+    const Bytes b = hexBytes(hex);
+    std::copy(b.begin(), b.end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
+}
 
 Bytes uploadBlock() {
     Bytes b(1272, 0);
-    const Bytes head = hexBytes("00 00 00 05 00 00 04 F0 00 00 00 02 7F 00 00 0B");
-    std::copy(head.begin(), head.end(), b.begin());
-    b[83] = 1;                                     // one command on subnet 1
-    const Bytes slot = hexBytes("05 03 00 00 00 04 00 10 00 00 00 00");
-    std::copy(slot.begin(), slot.end(), b.begin() + 84);
+    put(b, 0, "00 00 00 05 00 00 04 F0 00 00 00 02 7F 00 00 0B");
+    put(b, 32, "00 00 4B 00 08 00 01 00 00 00 25 80 08 00 01");  // 19200 8 None 1; 9600 8 None 1
+    put(b, 60, "00 00 01 2C 00 00 00 00 00 00 00 03 00 00 00 00 00 00 00 0A");
+    put(b, 672, "00 00 01 2C 00 00 00 00 00 00 00 03 00 00 00 00 00 00 00 0A");
+    b[83] = 1;  // one command on subnet 1
+    put(b, 84, "05 03 00 00 00 04 00 10 00 00 00 00");
     return b;
 }
 
@@ -250,6 +282,8 @@ struct UploadFailureCase {
     bool sends;
     std::optional<Bytes> answer;
     std::vector<std::string> shown;
+    Text cause;
+    ReceiveEnd shortEnd = ReceiveEnd::TimedOut;
 };
 void PrintTo(const UploadFailureCase& c, std::ostream* os) { *os << c.name; }
 class UploadFailure : public ::testing::TestWithParam<UploadFailureCase> {};
@@ -263,9 +297,12 @@ TEST_P(UploadFailure, LeavesTheProjectAsItWas) {
     socket.connectSucceeds = GetParam().connects;
     socket.sendSucceeds = GetParam().sends;
     socket.answers.push_back(GetParam().answer);
+    socket.shortEnd = GetParam().shortEnd;
     ScriptedOperator op;
     EXPECT_FALSE(ethernetUpload(*project, socket, "127.0.0.11", op));
     EXPECT_EQ(op.shownKeys(), GetParam().shown);
+    EXPECT_EQ(op.shown().at(0).message.cause, GetParam().cause);
+    EXPECT_TRUE(op.steps().empty());
     EXPECT_TRUE(testing::sameProject(*project, *before));
     EXPECT_FALSE(socket.isOpen());
 }
@@ -278,11 +315,26 @@ Bytes truncatedBlock() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UploadFailure,
-    ::testing::Values(UploadFailureCase{"ConnectFails", false, true, uploadBlock(), {"ConnectFailed"}},
-                      UploadFailureCase{"RequestNotSent", true, false, uploadBlock(), {"ReadConfigFailedCheckAddress"}},
-                      UploadFailureCase{"NothingReceived", true, true, std::nullopt, {"ReadConfigFailedCheckAddress"}},
-                      UploadFailureCase{"ShortRead", true, true, truncatedBlock(), {"ReadConfigFailed"}},
-                      UploadFailureCase{"WrongCode", true, true, hexBytes("00 00 00 06 00 00 00 00"), {"ReadConfigFailed"}}),
+    ::testing::Values(
+        UploadFailureCase{"ConnectFails", false, true, uploadBlock(), {"ConnectFailed"}, texts::CauseNoAnswer},
+        UploadFailureCase{"RequestNotSent", true, false, uploadBlock(), {"ReadConfigFailedCheckAddress"},
+                          texts::CauseLinkLost},
+        UploadFailureCase{"NothingReceived", true, true, std::nullopt, {"ReadConfigFailedCheckAddress"},
+                          texts::CauseNoAnswer},
+        UploadFailureCase{"ClosedWithoutAnswer", true, true, std::nullopt, {"ReadConfigFailedCheckAddress"},
+                          texts::CauseLinkLost, ReceiveEnd::Closed},
+        UploadFailureCase{"ShortRead", true, true, truncatedBlock(), {"ReadConfigFailed"}, texts::CauseDamaged},
+        UploadFailureCase{"ShortReadThenClosed", true, true, truncatedBlock(), {"ReadConfigFailed"},
+                          texts::CauseLinkLost, ReceiveEnd::Closed},
+        UploadFailureCase{"WrongCode", true, true, hexBytes("00 00 00 06 00 00 00 00"), {"ReadConfigFailed"},
+                          texts::CauseDamaged},
+        UploadFailureCase{"BaudRateOutOfRange", true, true,
+                          [] {
+                              Bytes b = uploadBlock();
+                              put(b, 32, "4D 43 23 DF");
+                              return b;
+                          }(),
+                          {"ReadConfigFailed"}, texts::CauseValueOutOfRange}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

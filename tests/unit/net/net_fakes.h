@@ -76,6 +76,9 @@ public:
     bool connectSucceeds = true;
     bool sendSucceeds = true;
     std::deque<std::optional<Bytes>> answers;  // one per receive; missing = nothing came
+    // How a receive ends that got fewer bytes than it wanted (nothing at all
+    // included): the wait ran out, or the gateway closed the connection.
+    ReceiveEnd shortEnd = ReceiveEnd::TimedOut;
     std::vector<Bytes> sent;
     std::string connectedAddress;
     std::uint16_t connectedPort = 0;
@@ -94,12 +97,19 @@ public:
         sent.emplace_back(bytes.begin(), bytes.end());
         return true;
     }
-    std::optional<Bytes> receive(std::size_t wanted, int) override {
-        if (!open_ || answers.empty()) return std::nullopt;
-        auto a = std::move(answers.front());
-        answers.pop_front();
-        if (a && a->size() > wanted) a->resize(wanted);
-        return a;
+    Received receiveSome(std::size_t wanted, int) override {
+        Received out;
+        if (!open_) {
+            out.end = ReceiveEnd::Closed;
+            return out;
+        }
+        if (!answers.empty()) {
+            if (answers.front()) out.bytes = std::move(*answers.front());
+            answers.pop_front();
+        }
+        if (out.bytes.size() > wanted) out.bytes.resize(wanted);
+        if (out.bytes.size() < wanted) out.end = shortEnd;
+        return out;
     }
     void close() override {
         if (open_) ++closes;

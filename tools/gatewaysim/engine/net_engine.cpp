@@ -121,6 +121,10 @@ net::Bytes NetGatewayEngine::receive(Connection& c, std::span<const std::uint8_t
             net::Bytes answer(net::kWriteAnswerSize, 0);
             net::writeU32(answer, 0, options_.writeAnswerCode);
             net::writeU32(answer, 4, static_cast<std::uint32_t>(net::kWriteAnswerSize - net::NetHeader::kSize));
+            if (options_.writeAnswerBytes && *options_.writeAnswerBytes < answer.size()) {
+                answer.resize(*options_.writeAnswerBytes);
+                c.closeNow = true;
+            }
             out.insert(out.end(), answer.begin(), answer.end());
         } else if (header->is(net::NetCommand::Restart)) {
             ++restarts_;

@@ -25,6 +25,9 @@ struct NetDeviceOptions {
     bool remoteConfigAllowed = true;
     // The code the write answer carries (6 accepts; anything else is a refusal).
     std::uint32_t writeAnswerCode = 6;
+    // Set: only this many bytes of the 16-byte write answer are sent, then the
+    // connection is dropped (a gateway that fails half-way through its answer).
+    std::optional<std::size_t> writeAnswerBytes;
     // False: a write is answered as accepted but the block kept is not replaced
     // (a gateway whose memory does not take the write).
     bool keepsWrites = true;

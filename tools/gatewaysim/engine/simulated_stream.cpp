@@ -17,11 +17,17 @@ bool SimulatedStreamSocket::send(std::span<const std::uint8_t> bytes, int) {
     return true;
 }
 
-std::optional<net::Bytes> SimulatedStreamSocket::receive(std::size_t wanted, int) {
-    if (!open_ || inbox_.empty()) return std::nullopt;
+net::Received SimulatedStreamSocket::receiveSome(std::size_t wanted, int) {
+    net::Received out;
+    if (!open_) {
+        out.end = net::ReceiveEnd::Closed;
+        return out;
+    }
     const auto take = static_cast<std::ptrdiff_t>(std::min(wanted, inbox_.size()));
-    net::Bytes out(inbox_.begin(), inbox_.begin() + take);
+    out.bytes.assign(inbox_.begin(), inbox_.begin() + take);
     inbox_.erase(inbox_.begin(), inbox_.begin() + take);
+    if (out.bytes.size() < wanted)
+        out.end = connection_.closeNow ? net::ReceiveEnd::Closed : net::ReceiveEnd::TimedOut;
     return out;
 }
 

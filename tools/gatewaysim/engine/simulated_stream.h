@@ -20,7 +20,9 @@ public:
 
     bool connectTo(const std::string& address, std::uint16_t port, int timeoutMs) override;
     bool send(std::span<const std::uint8_t> bytes, int timeoutMs) override;
-    std::optional<net::Bytes> receive(std::size_t wanted, int timeoutMs) override;
+    // What the engine answered so far; short of `wanted`, the receive ends
+    // Closed when the engine dropped the connection, TimedOut otherwise.
+    net::Received receiveSome(std::size_t wanted, int timeoutMs) override;
     void close() override;
     bool isOpen() const override { return open_; }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "net/config_block.h"
+
 namespace korvex::gatewaysim {
 
 const char* const kSimulatorUsage =
@@ -27,6 +29,8 @@ const char* const kSimulatorUsage =
     "  --mac XX-XX-XX-XX-XX-XX  MAC address the search answer reports\n"
     "  --remote-config allow|prohibit  permission the search answer reports\n"
     "  --write-answer N     command code of the write answer (default 6 = accepted)\n"
+    "  --write-answer-bytes N  send only the first N bytes (0 to 15) of the 16-byte\n"
+    "                       write answer, then close the connection\n"
     "  --forget-writes      accept written blocks but keep the one it had\n"
     "  --monitor            report Modbus traffic on the line as the serial monitor\n"
     "                       stream (use --baud 115200): one report, then the reply\n"
@@ -162,7 +166,8 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const std::vector<std::str
         } else if (arg == "--device-type" || arg == "--firmware" || arg == "--capacity" ||
                    arg == "--baud" || arg == "--config" || arg == "--frames" || arg == "--fault" ||
                    arg == "--device" || arg == "--quit-after-idle" || arg == "--net" || arg == "--mac" ||
-                   arg == "--remote-config" || arg == "--write-answer" || arg == "--debug-layout" ||
+                   arg == "--remote-config" || arg == "--write-answer" || arg == "--write-answer-bytes" ||
+                   arg == "--debug-layout" ||
                    arg == "--report-rate") {
             const auto v = value();
             if (!v) return fail(arg + " needs a value");
@@ -212,6 +217,10 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const std::vector<std::str
                 const auto code = parseNumber<std::uint32_t>(*v);
                 if (!code) return fail("--write-answer takes a command code");
                 options.net.writeAnswerCode = *code;
+            } else if (arg == "--write-answer-bytes") {
+                const auto bytes = parseNumber<std::uint32_t>(*v);
+                if (!bytes || *bytes >= net::kWriteAnswerSize) return fail("--write-answer-bytes takes 0 to 15");
+                options.net.writeAnswerBytes = *bytes;
             } else if (arg == "--debug-layout") {
                 const auto layout = parseDebugLayout(*v);
                 if (!layout) return fail("--debug-layout takes master, slave or user");
