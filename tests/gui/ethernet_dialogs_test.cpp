@@ -26,10 +26,12 @@
 #include "app/ethernet_download_dialog.h"
 #include "app/ethernet_upload_dialog.h"
 #include "app/mapping_commands.h"
+#include "app/qt_operator.h"
 #include "app/read_back_panel.h"
 #include "app/search_dialog.h"
 #include "model/operator.h"
 #include "model/texts.h"
+#include "scripted_ui.h"
 
 using namespace korvex;
 using namespace korvex::app;
@@ -234,6 +236,41 @@ private slots:
         }
         forgetful.terminate();
         forgetful.waitForFinished(5000);
+    }
+
+    // The windows show a failure with its cause in the same box: a gateway that
+    // cuts its write answer off (whose block still holds what was sent, here a
+    // baud rate no gateway has), then the upload that refuses that block.
+    void failuresShowTheirCauseInTheBox() {
+        const QString address = address_.section('.', 0, 2) + QStringLiteral(".34");
+        QProcess cutting;
+        cutting.start(KORVEX_GATEWAYSIM, {"--net", address, "--write-answer-bytes", "4", "--quit-after-idle", "30"});
+        QVERIFY(cutting.waitForStarted(5000));
+        QVERIFY(cutting.waitForReadyRead(5000));
+        ScriptedUi ui;
+        QtOperator op(ui, nullptr);
+        auto spoilt = newEthernetProject();
+        spoilt->subnet(0).masterBaudRate = "1296247007";
+        MappingProgramState mapping;
+        {
+            EthernetDownloadDialog download(nullptr, *spoilt, mapping, address.toStdString(), op);
+            download.readBackPanel()->checkBox()->setChecked(false);
+            download.download();
+            QCOMPARE(download.promptLabel()->text(), QString(texts::EthernetDownloadPrompt.text.data()));
+            download.reject();
+        }
+        QCOMPARE(ui.boxTexts(), QStringList{QStringLiteral("Write failed!\nThe connection to the gateway was lost.")});
+
+        auto back = newEthernetProject();
+        const Project before = *back;
+        EthernetUploadDialog upload(nullptr, *back, address.toStdString(), op);
+        upload.upload();
+        QVERIFY(!upload.uploaded());
+        QCOMPARE(ui.boxTexts().last(),
+                 QStringLiteral("Read configuration failed!\nThe answer carries a value out of range: Baud Rate."));
+        QVERIFY(back->subnets == before.subnets);
+        cutting.terminate();
+        cutting.waitForFinished(5000);
     }
 
     // Nobody at the address: the upload's message, and nothing compared.

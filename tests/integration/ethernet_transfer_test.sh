@@ -28,13 +28,18 @@ b="$base.12"
 pid_a=$!
 "$sim" --net "$b" --mac a0-b1-c2-d3-e4-f5 --remote-config prohibit --quit-after-idle 30 > sim_b.out 2> sim_b.err &
 pid_b=$!
-trap 'kill $pid_a $pid_b 2>/dev/null; wait 2>/dev/null' EXIT
+# Gateway c cuts its write answer off after 4 of its 16 bytes.
+c="$base.14"
+"$sim" --net "$c" --write-answer-bytes 4 --verbose --quit-after-idle 30 > sim_c.out 2> sim_c.err &
+pid_c=$!
+trap 'kill $pid_a $pid_b $pid_c 2>/dev/null; wait 2>/dev/null' EXIT
 for _ in $(seq 50); do
-  [[ -s sim_a.out && -s sim_b.out ]] && break
+  [[ -s sim_a.out && -s sim_b.out && -s sim_c.out ]] && break
   sleep 0.1
 done
 check "simulator a ready" "$a" "$(head -1 sim_a.out)"
 check "simulator b ready" "$b" "$(head -1 sim_b.out)"
+check "simulator c ready" "$c" "$(head -1 sim_c.out)"
 
 # Broadcast search: both answer (other gateways on the machine may answer too).
 "$cli" search > search.txt; check "search exit" 0 $?
@@ -64,6 +69,43 @@ cmp -s sent.txt back.txt; check "round trip block" 0 $?
 "$cli" download k4.kvx --ethernet "$a" > again.txt; check "second download" 0 $?
 check "written twice" 2 "$(grep -c 'configuration written' sim_a.err)"
 check "still one restart" 1 "$(grep -c 'restart requested' sim_a.err)"
+
+# A write answer cut off after 4 bytes is a failed write, with its cause, and
+# the restart asked for is not sent.
+"$cli" download k4.kvx --ethernet "$c" --restart > cut.txt; check "cut-off answer exit" 1 $?
+check "cut-off answer output" "Write failed!
+The connection to the gateway was lost." "$(cat cut.txt)"
+check "cut-off answer written" 1 "$(grep -c 'configuration written' sim_c.err)"
+check "cut-off answer no restart" 0 "$(grep -c 'restart requested' sim_c.err)"
+"$cli" download k4.kvx --ethernet "$c" > cut2.txt; check "cut-off answer without restart exit" 1 $?
+check "cut-off answer without restart output" "$(cat cut.txt)" "$(cat cut2.txt)"
+
+# A gateway holding values out of range (a project written with them): the
+# upload refuses the block, names the first bad field, and writes no file.
+"$cli" dump k4.kvx > k4.json
+/usr/bin/python3 - k4.json bad.json <<'PY'
+import json, sys
+project = json.load(open(sys.argv[1]))
+def spoil(node):
+    if isinstance(node, dict):
+        for key in list(node):
+            if key == "masterBaudRate":
+                node[key] = "1296247007"
+            else:
+                spoil(node[key])
+    elif isinstance(node, list):
+        for item in node:
+            spoil(item)
+spoil(project)
+json.dump(project, open(sys.argv[2], "w"))
+PY
+"$cli" build bad.json bad.kvx; check "spoilt project built" 0 $?
+"$cli" download bad.kvx --ethernet "$a" > bad_download.txt; check "spoilt project written" 0 $?
+"$cli" upload --ethernet "$a" -o bad_up.kvx > bad_upload.txt; check "spoilt upload exit" 1 $?
+check "spoilt upload output" "Read configuration failed!
+The answer carries a value out of range: Baud Rate." "$(cat bad_upload.txt)"
+check "spoilt upload wrote nothing" "absent" "$([[ -e bad_up.kvx ]] && echo present || echo absent)"
+"$cli" download k4.kvx --ethernet "$a" > /dev/null; check "good project written again" 0 $?
 
 # Gateway b prohibits remote configuration.
 check "forbidden" "Configurating remotely be forbidden, please check local DIP switch" \

@@ -4,6 +4,8 @@
 // waits when nothing comes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -95,6 +97,46 @@ TEST(TcpStreamSocket, CollectsAnAnswerSentInPieces) {
     EXPECT_FALSE(socket.isOpen());
     EXPECT_FALSE(socket.send(net::Bytes{1}, 100));
 }
+
+// How a receive that got less than it wanted ended: the peer still there and
+// silent, or the peer gone after part of its answer.
+struct ReceiveEndCase {
+    const char* name;
+    int sent;         // bytes the peer writes
+    bool peerCloses;  // and then closes
+    net::ReceiveEnd end;
+};
+void PrintTo(const ReceiveEndCase& c, std::ostream* os) { *os << c.name; }
+class TcpReceiveEnd : public ::testing::TestWithParam<ReceiveEndCase> {};
+
+TEST_P(TcpReceiveEnd, TellsAClosedConnectionFromAnExpiredWait) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    TcpStreamSocket socket;
+    ASSERT_TRUE(socket.connectTo("127.0.0.1", server.serverPort(), 2000));
+    ASSERT_TRUE(server.waitForNewConnection(2000));
+    QTcpSocket* peer = server.nextPendingConnection();
+    if (GetParam().sent > 0) {
+        peer->write(QByteArray(GetParam().sent, '\x06'));
+        peer->waitForBytesWritten(1000);
+    }
+    if (GetParam().peerCloses) {
+        peer->disconnectFromHost();
+        if (peer->state() != QAbstractSocket::UnconnectedState) peer->waitForDisconnected(1000);
+    }
+    const net::Received got = socket.receiveSome(16, 300);
+    EXPECT_EQ(got.bytes.size(), static_cast<std::size_t>(GetParam().sent));
+    EXPECT_EQ(got.end, GetParam().end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TcpReceiveEnd,
+                         ::testing::Values(ReceiveEndCase{"WholeAnswer", 16, false, net::ReceiveEnd::Complete},
+                                           ReceiveEndCase{"WholeAnswerThenClosed", 16, true, net::ReceiveEnd::Complete},
+                                           ReceiveEndCase{"PartThenSilent", 4, false, net::ReceiveEnd::TimedOut},
+                                           ReceiveEndCase{"PartThenClosed", 4, true, net::ReceiveEnd::Closed},
+                                           ReceiveEndCase{"Silent", 0, false, net::ReceiveEnd::TimedOut},
+                                           ReceiveEndCase{"ClosedAtOnce", 0, true, net::ReceiveEnd::Closed}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TcpStreamSocket, ConnectToAClosedPortFails) {
     quint16 port = 0;
