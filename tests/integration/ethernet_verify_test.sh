@@ -69,7 +69,8 @@ check "node name is not kept" "same" "$("$cli" verify renamed.kvx --ethernet "$a
 out=$("$cli" verify p.kvx --ethernet "$base.22" 2>err.txt); rc=$?
 check "failed upload exit" 1 $rc
 check "failed upload prints no comparison" "" "$out"
-check "failed upload message" "Connect failed,please check IP address and the port !" "$(cat err.txt)"
+check "failed upload message" "Connect failed,please check IP address and the port !
+No answer from the gateway." "$(cat err.txt)"
 
 # Ethernet needs a project of the EtherNet/IP kind.
 "$cli" new --kind 3 serial.kvx
