@@ -102,6 +102,23 @@ TEST(NetEngineTransfer, RefusingWriteAnswerCarriesItsCode) {
     EXPECT_FALSE(net::writeAnswerAccepted(answer));
 }
 
+TEST(NetEngineTransfer, CutOffWriteAnswerKeepsTheBlockAndDropsTheConnection) {
+    NetDeviceOptions o = device();
+    o.writeAnswerBytes = 4;
+    NetGatewayEngine engine(o);
+    NetGatewayEngine::Connection c;
+    auto project = std::make_unique<Project>();
+    resetToDefaults(*project, 4);
+    project->subnet(1).scanRate = "42";
+    const net::Bytes block = net::composeWriteBlock(*project);
+    EXPECT_EQ(engine.receive(c, block), hexBytes("00 00 00 06"));
+    EXPECT_TRUE(c.closeNow);
+    EXPECT_EQ(engine.writes(), 1);
+    EXPECT_EQ(engine.writtenBlock(), block);
+    EXPECT_TRUE(engine.receive(c, net::restartFrame()).empty()) << "nothing more on a dropped connection";
+    EXPECT_EQ(engine.restarts(), 0);
+}
+
 TEST(NetEngineTransfer, GatewayThatForgetsWritesAcceptsAndKeepsItsBlock) {
     NetDeviceOptions o = device();
     o.keepsWrites = false;
@@ -140,6 +157,14 @@ TEST(NetOptions, LoopbackOnlyAndTheDeviceFields) {
     EXPECT_EQ(o->net.writeAnswerCode, 7u);
     EXPECT_FALSE(o->net.keepsWrites);
     EXPECT_TRUE(parseSimulatorOptions({"--net", "127.0.0.21"}, &error)->net.keepsWrites);
+    EXPECT_FALSE(parseSimulatorOptions({"--net", "127.0.0.21"}, &error)->net.writeAnswerBytes);
+    for (const char* bytes : {"0", "4", "15"}) {
+        const auto cut = parseSimulatorOptions({"--net", "127.0.0.21", "--write-answer-bytes", bytes}, &error);
+        ASSERT_TRUE(cut) << error;
+        EXPECT_EQ(cut->net.writeAnswerBytes, std::optional<std::size_t>(std::stoul(bytes)));
+    }
+    for (const char* bad : {"16", "-1", "four", ""})
+        EXPECT_FALSE(parseSimulatorOptions({"--write-answer-bytes", bad}, &error)) << bad;
     for (const char* bad : {"10.0.0.1", "255.255.255.255", "127.0.0", "127.0.0.256", "localhost"})
         EXPECT_FALSE(parseSimulatorOptions({"--net", bad}, &error)) << bad;
     EXPECT_FALSE(parseSimulatorOptions({"--mac", "00-11-22"}, &error));
