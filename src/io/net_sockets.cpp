@@ -64,6 +64,10 @@ bool TcpStreamSocket::connectTo(const std::string& address, std::uint16_t port, 
 
 bool TcpStreamSocket::send(std::span<const std::uint8_t> bytes, int timeoutMs) {
     if (!isOpen()) return false;
+    // A peer that closed since the last call is noticed before anything is
+    // written to it (the state only follows the peer while the socket waits).
+    socket_->waitForReadyRead(0);
+    if (!isOpen()) return false;
     if (socket_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
         static_cast<qint64>(bytes.size()))
         return false;

@@ -4,7 +4,9 @@
 // waits when nothing comes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -137,6 +139,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, TcpReceiveEnd,
                                            ReceiveEndCase{"Silent", 0, false, net::ReceiveEnd::TimedOut},
                                            ReceiveEndCase{"ClosedAtOnce", 0, true, net::ReceiveEnd::Closed}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TcpStreamSocket, SendAfterThePeerClosedFails) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    TcpStreamSocket socket;
+    ASSERT_TRUE(socket.connectTo("127.0.0.1", server.serverPort(), 2000));
+    ASSERT_TRUE(server.waitForNewConnection(2000));
+    QTcpSocket* peer = server.nextPendingConnection();
+    ASSERT_TRUE(socket.send(net::Bytes{0, 0, 0, 10}, 1000)) << "the peer is still there";
+    peer->disconnectFromHost();
+    if (peer->state() != QAbstractSocket::UnconnectedState) peer->waitForDisconnected(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the close reaches us
+    EXPECT_FALSE(socket.send(net::Bytes{0, 0, 0, 10}, 1000));
+    EXPECT_FALSE(socket.isOpen());
+}
 
 TEST(TcpStreamSocket, ConnectToAClosedPortFails) {
     quint16 port = 0;
