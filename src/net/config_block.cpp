@@ -290,7 +290,9 @@ std::optional<Message> decodeReadBlock(std::span<const std::uint8_t> b, Project&
     if (const auto bad = firstValueOutOfRange(p)) {
         Message refused{texts::ReadConfigFailed, {}};
         refused.cause = texts::CauseValueOutOfRange;
-        refused.causeArgs = {bad->str()};
+        std::string label = bad->str();  // the grid's label, without its trailing blanks
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        refused.causeArgs = {label};
         return refused;
     }
     project = std::move(p);

@@ -30,7 +30,9 @@ std::optional<Text> commandOutOfRange(const Project& p, const ModbusCommand& c) 
 }
 
 std::optional<Text> subnetOutOfRange(const Project& p, const SubnetConfig& s) {
-    if (!isChoice(baudRateChoices(p.deviceKind), s.masterBaudRate)) return T::LabelBaudRate;
+    // The grid names the baud rate row by kind.
+    const bool k36 = p.deviceKind == 3 || p.deviceKind == 6;
+    if (!isChoice(baudRateChoices(p.deviceKind), s.masterBaudRate)) return k36 ? T::LabelBaudRate : T::LabelModbusBaudRate;
     if (!isChoice(dataBitsChoices(), s.masterDataBits)) return T::LabelDataBits;
     if (!isChoice(parityChoices(), s.masterParity)) return T::LabelParityCheck;
     if (!isChoice(stopBitsChoices(), s.masterStopBits)) return T::LabelStopBits;

@@ -267,7 +267,7 @@ private slots:
         upload.upload();
         QVERIFY(!upload.uploaded());
         QCOMPARE(ui.boxTexts().last(),
-                 QStringLiteral("Read configuration failed!\nThe answer carries a value out of range: Baud Rate."));
+                 QStringLiteral("Read configuration failed!\nThe answer carries a value out of range: Modbus communication baud rate."));
         QVERIFY(back->subnets == before.subnets);
         cutting.terminate();
         cutting.waitForFinished(5000);

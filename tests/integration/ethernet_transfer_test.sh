@@ -103,7 +103,7 @@ PY
 "$cli" download bad.kvx --ethernet "$a" > bad_download.txt; check "spoilt project written" 0 $?
 "$cli" upload --ethernet "$a" -o bad_up.kvx > bad_upload.txt; check "spoilt upload exit" 1 $?
 check "spoilt upload output" "Read configuration failed!
-The answer carries a value out of range: Baud Rate." "$(cat bad_upload.txt)"
+The answer carries a value out of range: Modbus communication baud rate." "$(cat bad_upload.txt)"
 check "spoilt upload wrote nothing" "absent" "$([[ -e bad_up.kvx ]] && echo present || echo absent)"
 "$cli" download k4.kvx --ethernet "$a" > /dev/null; check "good project written again" 0 $?
 

@@ -387,7 +387,9 @@ TEST_P(OutOfRangeValue, IsRefusedByItsRowLabelAndLeavesTheProject) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->id, texts::ReadConfigFailed);
     EXPECT_EQ(refused->cause, texts::CauseValueOutOfRange);
-    EXPECT_EQ(refused->causeText(), "The answer carries a value out of range: " + GetParam().label.str() + ".");
+    std::string label = GetParam().label.str();  // named without its trailing blanks
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    EXPECT_EQ(refused->causeText(), "The answer carries a value out of range: " + label + ".");
     EXPECT_TRUE(testing::sameProject(*project, *before));
 }
 
@@ -395,9 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OutOfRangeValue,
     ::testing::Values(
         // The serial settings: choice lists.
-        OutOfRangeCase{"HugeBaudRate", 32, "4D 43 41 DF", texts::LabelBaudRate},
-        OutOfRangeCase{"Baud600NotOnThisKind", 32, "00 00 02 58", texts::LabelBaudRate},
-        OutOfRangeCase{"Subnet2BaudZero", 40, "00 00 00 00", texts::LabelBaudRate},
+        OutOfRangeCase{"HugeBaudRate", 32, "4D 43 41 DF", texts::LabelModbusBaudRate},
+        OutOfRangeCase{"Baud600NotOnThisKind", 32, "00 00 02 58", texts::LabelModbusBaudRate},
+        OutOfRangeCase{"Subnet2BaudZero", 40, "00 00 00 00", texts::LabelModbusBaudRate},
         OutOfRangeCase{"DataBits183", 36, "B7", texts::LabelDataBits},
         OutOfRangeCase{"DataBits7", 44, "07", texts::LabelDataBits},
         OutOfRangeCase{"StopBitsZero", 38, "00", texts::LabelStopBits},

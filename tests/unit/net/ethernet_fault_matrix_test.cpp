@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{"BlockWrongCommand", Exchange::Answer, Fault::WrongCommand, {"ReadConfigFailed"},
                    texts::CauseDamaged},
         MatrixCase{"BlockValuesOutOfRange", Exchange::Answer, Fault::DamagedValues, {"ReadConfigFailed"},
-                   texts::CauseValueOutOfRange, "The answer carries a value out of range: Baud Rate."}),
+                   texts::CauseValueOutOfRange, "The answer carries a value out of range: Modbus communication baud rate."}),
     caseName);
 
 // The simulator's own cut-off write answer (--write-answer-bytes): however
