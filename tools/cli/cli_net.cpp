@@ -88,9 +88,11 @@ std::unique_ptr<io::UdpDatagramSocket> openSearchSocket() {
 
 // Runs the search: broadcast, or fixed-address when address is set.
 std::vector<net::FoundDevice> search(net::EthernetTarget& target, net::DatagramSocket& socket) {
-    net::DeviceSearch s(target, &socket, io::searchBroadcastAddress());
     io::SteadyClock clock;
+    net::DeviceSearch s(target, &socket, io::searchBroadcastAddress(), clock);
     net::runSearch(s, clock);
+    // A fixed address that did not answer: the search says so.
+    if (s.fixedMode() && s.rows().empty()) fail(s.statusMessage());
     return s.rows();
 }
 
@@ -113,18 +115,15 @@ int cmdSearch(const Args& args) {
 
 KORVEX_CLI_COMMAND("search", "search [--address A]   the gateways that answer: six tab-separated columns", cmdSearch);
 
-// The fixed-address search of A before a transfer. The connection then goes
-// to A itself, the address the user gave.
+// The fixed-address search of A before a transfer: only A's own answer counts,
+// and its permission is the one Download checks. The connection then goes to A
+// itself, the address the user gave.
 bool findGateway(const std::string& address, net::EthernetTarget& target) {
     auto socket = openSearchSocket();
     if (!socket) return false;
     target.useFixedAddress = true;
     target.targetAddress = address;
-    if (search(target, *socket).empty()) {
-        std::cerr << "korvex-cli: no gateway answered at " << address << '\n';
-        return false;
-    }
-    return true;
+    return !search(target, *socket).empty();
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ const char* const kSimulatorUsage =
     "  --mac XX-XX-XX-XX-XX-XX  MAC address the search answer reports\n"
     "  --remote-config allow|prohibit  permission the search answer reports\n"
     "  --write-answer N     command code of the write answer (default 6 = accepted)\n"
+    "  --search-fault F     answer the search wrongly: chatty (the answer and a junk\n"
+    "                       datagram, then both again every 100 ms for 5 s after each\n"
+    "                       request), short (a 16-byte datagram instead of the answer)\n"
+    "                       or empty (a zero-length datagram before the answer)\n"
     "  --forget-writes      accept written blocks but keep the one it had\n"
     "  --monitor            report Modbus traffic on the line as the serial monitor\n"
     "                       stream (use --baud 115200): one report, then the reply\n"
@@ -163,7 +167,7 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const std::vector<std::str
                    arg == "--baud" || arg == "--config" || arg == "--frames" || arg == "--fault" ||
                    arg == "--device" || arg == "--quit-after-idle" || arg == "--net" || arg == "--mac" ||
                    arg == "--remote-config" || arg == "--write-answer" || arg == "--debug-layout" ||
-                   arg == "--report-rate") {
+                   arg == "--report-rate" || arg == "--search-fault") {
             const auto v = value();
             if (!v) return fail(arg + " needs a value");
             if (arg == "--device-type") {
@@ -212,6 +216,10 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const std::vector<std::str
                 const auto code = parseNumber<std::uint32_t>(*v);
                 if (!code) return fail("--write-answer takes a command code");
                 options.net.writeAnswerCode = *code;
+            } else if (arg == "--search-fault") {
+                const auto fault = parseSearchFault(*v);
+                if (!fault) return fail("--search-fault takes chatty, short or empty");
+                options.net.searchFault = *fault;
             } else if (arg == "--debug-layout") {
                 const auto layout = parseDebugLayout(*v);
                 if (!layout) return fail("--debug-layout takes master, slave or user");
