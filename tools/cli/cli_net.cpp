@@ -4,7 +4,9 @@
 // config-block prints the configuration block an Ethernet download would write
 // for a project, without the download's checks: 16 bytes a line, upper-case hex
 // pairs separated by blanks. search lists the gateways that answer, one line
-// each with the six columns of the search window separated by tabs. download
+// each with the six columns of the search window separated by tabs (with
+// --address A, only A's own answer, and "No gateway answered at A." on standard
+// error when none came). download
 // and upload with --ethernet A query A alone (never a broadcast) and print every
 // message and question the windows would show.
 #include <algorithm>
