@@ -105,7 +105,6 @@ void SearchDialog::readWaiting() {
     // A bounded batch, then back to the event loop: a flood of datagrams never
     // keeps the window from painting or from its buttons.
     constexpr int kBatch = 64;
-    readScheduled_ = false;
     if (!socket_) return;
     for (int n = 0; n < kBatch; ++n) {
         auto datagram = socket_->receiveFrom(net::kSearchAnswerSize, 0);
@@ -115,7 +114,10 @@ void SearchDialog::readWaiting() {
     }
     if (!readScheduled_ && socket_->hasDatagramWaiting()) {
         readScheduled_ = true;
-        QTimer::singleShot(0, this, &SearchDialog::readWaiting);
+        QTimer::singleShot(0, this, [this] {
+            readScheduled_ = false;
+            readWaiting();
+        });
     }
     // The fixed query ends as soon as its answer came.
     if (!search_.receiving() && windowEnd_.isActive()) {
