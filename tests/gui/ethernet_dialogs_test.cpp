@@ -29,6 +29,7 @@
 #include "app/ethernet_upload_dialog.h"
 #include "app/mapping_commands.h"
 #include "app/read_back_panel.h"
+#include "app/qt_text.h"
 #include "app/search_dialog.h"
 #include "model/operator.h"
 #include "model/texts.h"
@@ -135,6 +136,19 @@ private slots:
         QCOMPARE(dialog.statusLabel()->text(), QString(texts::SearchFinished.text.data()));
         QCOMPARE(dialog.table()->item(0, 0)->text(), QString("1"));
         QCOMPARE(dialog.table()->item(0, 2)->text(), address_);
+    }
+
+    // A typed address where no gateway answers: the window says so and only
+    // Cancel is left.
+    void fixedAddressSearchWithNobodyThereSaysSo() {
+        const QString nobody = address_.section('.', 0, 2) + ".33";
+        net::EthernetTarget target{true, nobody.toStdString(), true};
+        SearchDialog dialog(nullptr, target);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.refurbishButton()->isEnabled(), 3000);
+        QCOMPARE(dialog.table()->rowCount(), 0);
+        QCOMPARE(dialog.statusLabel()->text(), qtext(Message{texts::NoGatewayAnsweredAt, {nobody.toStdString()}}));
+        QCOMPARE(dialog.statusLabel()->text(), QString("No gateway answered at %1.").arg(nobody));
+        QVERIFY(!dialog.logInButton()->isEnabled());
     }
 
     // A gateway that floods the search port keeps the window neither from
