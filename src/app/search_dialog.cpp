@@ -22,7 +22,8 @@ std::unique_ptr<io::UdpDatagramSocket> openSocket(std::string* error) { return i
 SearchDialog::SearchDialog(QWidget* parent, net::EthernetTarget& target)
     : QDialog(parent),
       socket_(openSocket(&socketError_)),
-      search_(target, socket_.get(), io::searchBroadcastAddress()) {
+      clock_(std::make_unique<io::SteadyClock>()),
+      search_(target, socket_.get(), io::searchBroadcastAddress(), *clock_) {
     setWindowTitle(qtext(texts::SearchTitle));
     table_ = new QTableWidget(0, 6, this);
     const Text headers[] = {texts::SearchColumnIndex, texts::SearchColumnModel,    texts::SearchColumnAddress,
@@ -48,17 +49,17 @@ SearchDialog::SearchDialog(QWidget* parent, net::EthernetTarget& target)
     status_->setWordWrap(true);
     logIn_ = new QPushButton(qtext(texts::SearchLogIn), this);
     logIn_->setDefault(true);
-    auto* cancel = new QPushButton(qtext(texts::SearchCancel), this);
+    cancel_ = new QPushButton(qtext(texts::SearchCancel), this);
     refurbish_ = new QPushButton(qtext(texts::SearchRefurbish), this);
     connect(logIn_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(refurbish_, &QPushButton::clicked, this, &SearchDialog::onRefurbish);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refurbish_);
     buttons->addStretch();
     buttons->addWidget(logIn_);
-    buttons->addWidget(cancel);
+    buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(progress_);
@@ -67,7 +68,12 @@ SearchDialog::SearchDialog(QWidget* parent, net::EthernetTarget& target)
 
     timer_.setInterval(net::DeviceSearch::kPassPeriodMs);
     connect(&timer_, &QTimer::timeout, this, &SearchDialog::onTimer);
-    search_.open();
+    windowEnd_.setSingleShot(true);
+    windowEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&windowEnd_, &QTimer::timeout, this, &SearchDialog::windowOver);
+    if (socket_) socket_->onDatagramsWaiting([this] { readWaiting(); });
+    search_.begin();
+    windowOpened();
     startTimerIfSearching();
     showState();
 }
@@ -79,12 +85,69 @@ void SearchDialog::startTimerIfSearching() {
 }
 
 void SearchDialog::onTimer() {
-    search_.pass();
+    if (search_.receiving()) {
+        tickWaiting_ = true;
+        return;
+    }
+    search_.beginPass();
+    windowOpened();
     if (!search_.timerRunning()) timer_.stop();
     showState();
 }
 
+void SearchDialog::windowOpened() {
+    if (!search_.receiving()) return;
+    windowEnd_.start(search_.receiveTimeLeftMs());
+    readWaiting();
+}
+
+void SearchDialog::readWaiting() {
+    // A bounded batch, then back to the event loop: a flood of datagrams never
+    // keeps the window from painting or from its buttons.
+    constexpr int kBatch = 64;
+    if (!socket_) return;
+    for (int n = 0; n < kBatch; ++n) {
+        auto datagram = socket_->receiveFrom(net::kSearchAnswerSize, 0);
+        if (!datagram) break;
+        // Between receive windows datagrams are read and dropped.
+        if (search_.receiving()) search_.take(*datagram);
+    }
+    if (!readScheduled_ && socket_->hasDatagramWaiting()) {
+        readScheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+            readScheduled_ = false;
+            readWaiting();
+        });
+    }
+    // The fixed query ends as soon as its answer came.
+    if (!search_.receiving() && windowEnd_.isActive()) {
+        windowEnd_.stop();
+        windowOver();
+    }
+}
+
+void SearchDialog::windowOver() {
+    if (search_.receiving()) {
+        const int left = search_.receiveTimeLeftMs();
+        if (left > 0) {
+            windowEnd_.start(left);
+            return;
+        }
+        search_.endReceive();
+    }
+    if (!search_.timerRunning()) {
+        timer_.stop();
+    } else if (tickWaiting_) {
+        tickWaiting_ = false;
+        onTimer();
+        return;
+    }
+    showState();
+}
+
 void SearchDialog::onRefurbish() {
+    windowEnd_.stop();
+    tickWaiting_ = false;
     search_.refurbish();
     shownRows_ = static_cast<size_t>(-1);
     startTimerIfSearching();
@@ -96,7 +159,7 @@ void SearchDialog::clickRow(int row) {
 }
 
 void SearchDialog::showState() {
-    QString status = qtext(search_.status());
+    QString status = qtext(search_.statusMessage());
     // The search cannot hear answers when another program holds its port: say so.
     if (!search_.socketAvailable())
         status = qtext(Message{texts::SearchPortInUse, {std::to_string(net::kLocalUdpPort)}});

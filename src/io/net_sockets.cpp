@@ -50,6 +50,12 @@ std::optional<net::Datagram> UdpDatagramSocket::receiveFrom(std::size_t maxSize,
     return out;
 }
 
+void UdpDatagramSocket::onDatagramsWaiting(std::function<void()> handler) {
+    QObject::connect(&socket_, &QUdpSocket::readyRead, &socket_, std::move(handler));
+}
+
+bool UdpDatagramSocket::hasDatagramWaiting() { return socket_.hasPendingDatagrams(); }
+
 bool TcpStreamSocket::connectTo(const std::string& address, std::uint16_t port, int timeoutMs) {
     close();
     const QHostAddress to(QString::fromStdString(address));

@@ -2,6 +2,7 @@
 // The Ethernet link's sockets over QtNetwork: the UDP socket of the search
 // (bound to local port 10002 on every interface, shared), the TCP connection
 // of the transfers, a steady clock, and the search's broadcast destination.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,14 @@ public:
                                                    std::uint16_t localPort = net::kLocalUdpPort);
 
     bool sendTo(std::span<const std::uint8_t> bytes, const std::string& address, std::uint16_t port) override;
+    // A timeoutMs of 0 never waits: the datagram already waiting, or nullopt.
     std::optional<net::Datagram> receiveFrom(std::size_t maxSize, int timeoutMs) override;
+
+    // Calls handler from the event loop of the socket's thread when datagrams
+    // arrive, so a window can receive without waiting on the socket.
+    void onDatagramsWaiting(std::function<void()> handler);
+    // Whether a datagram waits to be read.
+    bool hasDatagramWaiting();
 
 private:
     UdpDatagramSocket() = default;

@@ -11,7 +11,8 @@ struct EthernetTarget {
     bool useFixedAddress = false;
     // Dotted IPv4: the typed address, then the address of the row picked.
     std::string targetAddress;
-    // The permission of the last accepted search answer.
+    // Whether Download may write: the permission the picked gateway reported
+    // (or, for a fixed address, that address's own answer).
     bool remoteConfigAllowed = true;
 };
 

@@ -14,9 +14,9 @@ namespace korvex::net {
 
 // The bytes of an answer the search reads; the rest of a longer datagram is dropped.
 constexpr std::size_t kSearchAnswerSize = 68;
-// Broadcast answers must be longer than this; a fixed-address answer only needs
-// its command code.
-constexpr std::size_t kBroadcastAnswerMinimum = 16;
+// The search takes only complete answers, broadcast or from a fixed address.
+constexpr std::size_t kBroadcastAnswerMinimum = kSearchAnswerSize;
+// The least the decoder reads at all (the command code); missing bytes read as zero.
 constexpr std::size_t kFixedAnswerMinimum = 4;
 
 // One found gateway: the six column texts and the permission it reported.

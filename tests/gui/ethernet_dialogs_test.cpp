@@ -6,6 +6,7 @@
 // address in KORVEX_SEARCH_BROADCAST, which must be in 127.0.0.0/8 or the test
 // refuses.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <memory>
 #include <optional>
@@ -28,6 +30,7 @@
 #include "app/mapping_commands.h"
 #include "app/qt_operator.h"
 #include "app/read_back_panel.h"
+#include "app/qt_text.h"
 #include "app/search_dialog.h"
 #include "model/operator.h"
 #include "model/texts.h"
@@ -130,9 +133,74 @@ private slots:
         QCOMPARE(QString::fromStdString(target.targetAddress), address_);
         SearchDialog dialog(nullptr, target);
         QVERIFY(!dialog.search().timerRunning());
-        QCOMPARE(dialog.table()->rowCount(), 1);
+        // The answer is listed when it comes; the window does not wait for it.
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.table()->rowCount(), 1, 3000);
+        QCOMPARE(dialog.statusLabel()->text(), QString(texts::SearchFinished.text.data()));
         QCOMPARE(dialog.table()->item(0, 0)->text(), QString("1"));
         QCOMPARE(dialog.table()->item(0, 2)->text(), address_);
+    }
+
+    // A typed address where no gateway answers: the window says so and only
+    // Cancel is left.
+    void fixedAddressSearchWithNobodyThereSaysSo() {
+        const QString nobody = address_.section('.', 0, 2) + ".33";
+        net::EthernetTarget target{true, nobody.toStdString(), true};
+        SearchDialog dialog(nullptr, target);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.refurbishButton()->isEnabled(), 3000);
+        QCOMPARE(dialog.table()->rowCount(), 0);
+        QCOMPARE(dialog.statusLabel()->text(), qtext(Message{texts::NoGatewayAnsweredAt, {nobody.toStdString()}}));
+        QCOMPARE(dialog.statusLabel()->text(), QString("No gateway answered at %1.").arg(nobody));
+        QVERIFY(!dialog.logInButton()->isEnabled());
+    }
+
+    // A gateway that floods the search port keeps the window neither from
+    // painting nor from closing: Cancel, pressed while the first pass receives,
+    // ends it at once, and the event loop ran all the while.
+    void cancelClosesTheSearchWhileAChattyGatewayTalks() {
+        const QString chattyAddress = address_.section('.', 0, 2) + ".32";
+        QProcess chatty;
+        chatty.start(KORVEX_GATEWAYSIM, {"--net", chattyAddress, "--mac", "02-00-00-00-00-32", "--search-fault",
+                                         "chatty", "--quit-after-idle", "30"});
+        QVERIFY(chatty.waitForStarted(5000));
+        QVERIFY(chatty.waitForReadyRead(5000));
+        QCOMPARE(QString::fromUtf8(chatty.readLine()).trimmed(), chattyAddress);
+
+        net::EthernetTarget target;
+        SearchDialog dialog(nullptr, target);
+        int ticks = 0;
+        QTimer beat;
+        beat.setInterval(20);
+        connect(&beat, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        beat.start();
+        // Cancel is pressed 100 ms into the first pass's receive window, while
+        // the chatty gateway's datagrams come in.
+        QElapsedTimer sinceCancel;
+        QTimer driver;
+        driver.setInterval(10);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            if (sinceCancel.isValid() || !dialog.search().receiving()) return;
+            if (dialog.search().receiveTimeLeftMs() > net::DeviceSearch::kBroadcastReceiveTimeoutMs - 100) return;
+            sinceCancel.start();
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+        });
+        driver.start();
+        QElapsedTimer clock;
+        clock.start();
+        const int result = dialog.exec();
+        const qint64 took = clock.elapsed();
+        driver.stop();
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY2(sinceCancel.isValid(), "Cancel was pressed while the search received");
+        QVERIFY2(sinceCancel.elapsed() < 1000, qPrintable(QString("closed %1 ms after Cancel").arg(sinceCancel.elapsed())));
+        QVERIFY2(took < 4000, qPrintable(QString("the window closed after %1 ms").arg(took)));
+        QVERIFY(!dialog.isVisible());
+        // The event loop kept turning while the gateway talked.
+        QVERIFY2(ticks >= 5, qPrintable(QString("%1 beats").arg(ticks)));
+        const int before = ticks;
+        QTRY_VERIFY_WITH_TIMEOUT(ticks > before + 5, 2000);
+
+        chatty.terminate();
+        chatty.waitForFinished(5000);
     }
 
     void downloadThenUploadThroughTheWindows() {

@@ -28,9 +28,10 @@ b="$base.12"
 pid_a=$!
 "$sim" --net "$b" --mac a0-b1-c2-d3-e4-f5 --remote-config prohibit --quit-after-idle 30 > sim_b.out 2> sim_b.err &
 pid_b=$!
-# Gateway c cuts its write answer off after 4 of its 16 bytes.
+# Gateway c cuts its write answer off after 4 of its 16 bytes (a MAC of its
+# own: the search lists one row per MAC address).
 c="$base.14"
-"$sim" --net "$c" --write-answer-bytes 4 --verbose --quit-after-idle 30 > sim_c.out 2> sim_c.err &
+"$sim" --net "$c" --mac c0-c1-c2-c3-c4-c5 --write-answer-bytes 4 --verbose --quit-after-idle 30 > sim_c.out 2> sim_c.err &
 pid_c=$!
 trap 'kill $pid_a $pid_b $pid_c 2>/dev/null; wait 2>/dev/null' EXIT
 for _ in $(seq 50); do

@@ -4,7 +4,9 @@
 // config-block prints the configuration block an Ethernet download would write
 // for a project, without the download's checks: 16 bytes a line, upper-case hex
 // pairs separated by blanks. search lists the gateways that answer, one line
-// each with the six columns of the search window separated by tabs. download
+// each with the six columns of the search window separated by tabs (with
+// --address A, only A's own answer, and "No gateway answered at A." on standard
+// error when none came). download
 // and upload with --ethernet A query A alone (never a broadcast) and print every
 // message and question the windows would show.
 #include <algorithm>
@@ -88,9 +90,11 @@ std::unique_ptr<io::UdpDatagramSocket> openSearchSocket() {
 
 // Runs the search: broadcast, or fixed-address when address is set.
 std::vector<net::FoundDevice> search(net::EthernetTarget& target, net::DatagramSocket& socket) {
-    net::DeviceSearch s(target, &socket, io::searchBroadcastAddress());
     io::SteadyClock clock;
+    net::DeviceSearch s(target, &socket, io::searchBroadcastAddress(), clock);
     net::runSearch(s, clock);
+    // A fixed address that did not answer: the search says so.
+    if (s.fixedMode() && s.rows().empty()) fail(s.statusMessage());
     return s.rows();
 }
 
@@ -113,18 +117,15 @@ int cmdSearch(const Args& args) {
 
 KORVEX_CLI_COMMAND("search", "search [--address A]   the gateways that answer: six tab-separated columns", cmdSearch);
 
-// The fixed-address search of A before a transfer. The connection then goes
-// to A itself, the address the user gave.
+// The fixed-address search of A before a transfer: only A's own answer counts,
+// and its permission is the one Download checks. The connection then goes to A
+// itself, the address the user gave.
 bool findGateway(const std::string& address, net::EthernetTarget& target) {
     auto socket = openSearchSocket();
     if (!socket) return false;
     target.useFixedAddress = true;
     target.targetAddress = address;
-    if (search(target, *socket).empty()) {
-        std::cerr << "korvex-cli: no gateway answered at " << address << '\n';
-        return false;
-    }
-    return true;
+    return !search(target, *socket).empty();
 }
 
 }  // namespace

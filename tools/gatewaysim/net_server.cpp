@@ -104,10 +104,29 @@ void NetServer::answerDatagram(int fd) {
     socklen_t len = sizeof from;
     const ssize_t n = ::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
     if (n <= 0 || !isLoopback(from)) return;
-    const auto answer = engine_.answerSearch(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
-    if (verbose_) std::cerr << "search datagram of " << n << " bytes" << (answer ? ", answered\n" : ", ignored\n");
-    if (answer)
-        ::sendto(udp_, answer->data(), answer->size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    const auto answers = engine_.searchDatagrams(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
+    if (verbose_)
+        std::cerr << "search datagram of " << n << " bytes" << (answers.empty() ? ", ignored\n" : ", answered\n");
+    for (const auto& answer : answers)
+        ::sendto(udp_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    if (!answers.empty() && engine_.chatty()) {
+        const std::int64_t now = nowMs();
+        chatter_ = Chatter{from, now + NetGatewayEngine::kChatterDurationMs, now + NetGatewayEngine::kChatterPeriodMs};
+    }
+}
+
+void NetServer::sendDueChatter() {
+    if (!chatter_) return;
+    const std::int64_t now = nowMs();
+    if (now >= chatter_->untilMs) {
+        chatter_.reset();
+        return;
+    }
+    if (now < chatter_->nextMs) return;
+    for (const auto& datagram : engine_.chatter())
+        ::sendto(udp_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&chatter_->to),
+                 sizeof chatter_->to);
+    chatter_->nextMs = now + NetGatewayEngine::kChatterPeriodMs;
 }
 
 void NetServer::receiveMonitorDatagram() {
@@ -173,6 +192,7 @@ int NetServer::run(const volatile std::sig_atomic_t& stop, int idleSeconds) {
     std::int64_t lastActivity = nowSeconds();
     while (!stop) {
         sendDueReports();
+        sendDueChatter();
         std::vector<pollfd> fds;
         for (int fd : {udp_, broadcast_, listener_, monitor_})
             if (fd >= 0) fds.push_back({fd, POLLIN, 0});
@@ -182,6 +202,7 @@ int NetServer::run(const volatile std::sig_atomic_t& stop, int idleSeconds) {
         if (const auto due = engine_.monitor().nextReportMs()) {
             waitMs = static_cast<int>(std::clamp<std::int64_t>(*due - nowMs(), 0, waitMs));
         }
+        if (chatter_) waitMs = static_cast<int>(std::clamp<std::int64_t>(chatter_->nextMs - nowMs(), 0, waitMs));
         const int ready = ::poll(fds.data(), fds.size(), waitMs);
         if (ready < 0 && errno != EINTR) return 1;
         if (ready <= 0) {

@@ -4,7 +4,11 @@
 // exchange on TCP port 18801 of its own address, and the monitor stream on UDP
 // port 18802 of its own address. Answers and reports go to the sender's
 // address and port, and only to loopback senders.
+#include <netinet/in.h>
+
 #include <csignal>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,8 @@ private:
         NetGatewayEngine::Connection connection;
     };
     void answerDatagram(int fd);
+    // --search-fault chatty: the answer and junk again, to the last searcher.
+    void sendDueChatter();
     void receiveMonitorDatagram();
     void sendDueReports();
     void acceptClient();
@@ -43,6 +49,12 @@ private:
     int listener_ = -1;
     int monitor_ = -1;    // UDP 18802: the monitor stream
     std::vector<Client> clients_;
+    struct Chatter {
+        sockaddr_in to;
+        std::int64_t untilMs;
+        std::int64_t nextMs;
+    };
+    std::optional<Chatter> chatter_;
 };
 
 }  // namespace korvex::gatewaysim

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "hex_bytes.h"
 #include "net/config_block.h"
@@ -43,6 +47,59 @@ TEST(NetEngineSearch, OtherDatagramsGetNoAnswer) {
     EXPECT_FALSE(engine.answerSearch(hexBytes("00 00 00 05 00 00 00 00")));
     EXPECT_FALSE(engine.answerSearch(hexBytes("00 00 00")));
     EXPECT_FALSE(engine.answerSearch({}));
+}
+
+// What each search fault sends back for one request, as the program's decoder
+// sees it: the sizes in order, and which datagrams decode as a broadcast answer.
+struct SearchFaultCase {
+    const char* name;
+    SearchFault fault;
+    std::vector<std::size_t> sizes;
+    std::vector<bool> answers;
+    bool chatty;
+};
+void PrintTo(const SearchFaultCase& c, std::ostream* os) { *os << c.name; }
+class NetEngineSearchFault : public ::testing::TestWithParam<SearchFaultCase> {};
+
+TEST_P(NetEngineSearchFault, SendsItsDatagrams) {
+    NetDeviceOptions o = device();
+    o.searchFault = GetParam().fault;
+    NetGatewayEngine engine(o);
+    const auto sent = engine.searchDatagrams(net::searchRequest());
+    std::vector<std::size_t> sizes;
+    std::vector<bool> answers;
+    for (const auto& d : sent) {
+        sizes.push_back(d.size());
+        answers.push_back(net::decodeSearchAnswer(d, net::kBroadcastAnswerMinimum).has_value());
+    }
+    EXPECT_EQ(sizes, GetParam().sizes);
+    EXPECT_EQ(answers, GetParam().answers);
+    EXPECT_EQ(engine.chatty(), GetParam().chatty);
+    if (engine.chatty()) {
+        EXPECT_EQ(engine.chatter(), sent);
+    }
+    EXPECT_TRUE(engine.searchDatagrams(hexBytes("00 00 00 05 00 00 00 00")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetEngineSearchFault,
+    ::testing::Values(SearchFaultCase{"None", SearchFault::None, {68}, {true}, false},
+                      SearchFaultCase{"Chatty", SearchFault::Chatty, {68, 68}, {true, false}, true},
+                      SearchFaultCase{"Short", SearchFault::Short, {16}, {false}, false},
+                      SearchFaultCase{"Empty", SearchFault::Empty, {0, 68}, {false, true}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetOptions, SearchFaults) {
+    std::string error;
+    for (auto [text, fault] : {std::pair{"chatty", SearchFault::Chatty}, std::pair{"short", SearchFault::Short},
+                               std::pair{"empty", SearchFault::Empty}}) {
+        const auto o = parseSimulatorOptions({"--net", "127.0.0.21", "--search-fault", text}, &error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->net.searchFault, fault) << text;
+    }
+    EXPECT_EQ(parseSimulatorOptions({"--net", "127.0.0.21"}, &error)->net.searchFault, SearchFault::None);
+    EXPECT_FALSE(parseSimulatorOptions({"--search-fault", "loud"}, &error));
+    EXPECT_FALSE(parseSimulatorOptions({"--search-fault"}, &error));
 }
 
 // A project's write block, sent in pieces of `piece` bytes.

@@ -8,10 +8,14 @@
 #include <ostream>
 #include <thread>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+
+#include <vector>
 
 #include "io/net_sockets.h"
 
@@ -58,6 +62,37 @@ TEST(UdpDatagramSocket, ReceiveFromNamesTheSenderInDottedForm) {
     EXPECT_EQ(datagram->bytes, (net::Bytes{'a', 'b'}));
     EXPECT_EQ(datagram->address, "127.0.0.2");
     EXPECT_EQ(datagram->port, peer.localPort());
+}
+
+// The window's way of receiving: told by the event loop that datagrams wait,
+// it reads them without ever waiting (a zero-length datagram included).
+TEST(UdpDatagramSocket, EventLoopTellsWhenDatagramsWaitAndZeroTimeoutNeverWaits) {
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
+    auto socket = UdpDatagramSocket::open(nullptr, 0);
+    ASSERT_TRUE(socket);
+    int told = 0;
+    socket->onDatagramsWaiting([&told] { ++told; });
+    EXPECT_FALSE(socket->receiveFrom(68, 0));
+    EXPECT_FALSE(socket->hasDatagramWaiting());
+
+    ASSERT_TRUE(socket->sendTo(net::Bytes{1}, "127.0.0.1", peer.localPort()));
+    ASSERT_TRUE(peer.waitForReadyRead(2000));
+    quint16 socketPort = 0;
+    QByteArray got(8, '\0');
+    peer.readDatagram(got.data(), got.size(), nullptr, &socketPort);
+    peer.writeDatagram(QByteArray(), QHostAddress::LocalHost, socketPort);
+    peer.writeDatagram(QByteArray("ab", 2), QHostAddress::LocalHost, socketPort);
+    QDeadlineTimer deadline(2000);
+    while (told == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GT(told, 0);
+    std::vector<net::Bytes> read;
+    while (read.size() < 2 && !deadline.hasExpired()) {
+        if (auto d = socket->receiveFrom(68, 0)) read.push_back(d->bytes);
+        else QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(read, (std::vector<net::Bytes>{{}, {'a', 'b'}}));
+    EXPECT_FALSE(socket->receiveFrom(68, 0));
 }
 
 TEST(UdpDatagramSocket, PortHeldByAnotherProgramIsRefused) {

@@ -30,6 +30,10 @@ public:
 
 // Answers per pass: the datagrams queued for the n-th send (0-based) come back
 // one receive at a time; an empty queue times out and advances the clock.
+// answersAfterSend come from answerAddress, datagramsAfterSend from the sender
+// each names (after the former). With arrivalGapMs each datagram arrives that
+// long after the previous receive; with `chatter` set, a peer sends it again and
+// again (every arrivalGapMs) once the queue is empty, without end.
 class FakeDatagramSocket : public DatagramSocket {
 public:
     explicit FakeDatagramSocket(FakeClock& clock) : clock_(clock) {}
@@ -42,12 +46,18 @@ public:
     };
     std::vector<Sent> sent;
     std::map<size_t, std::deque<Bytes>> answersAfterSend;
+    std::map<size_t, std::deque<Datagram>> datagramsAfterSend;
+    std::optional<Datagram> chatter;
+    int arrivalGapMs = 0;
     bool sendFails = false;
+    int receives = 0;
 
     bool sendTo(std::span<const std::uint8_t> bytes, const std::string& address, std::uint16_t port) override {
         if (sendFails) return false;
         sent.push_back({Bytes(bytes.begin(), bytes.end()), address, port, clock_.now});
-        pending_ = answersAfterSend[sent.size() - 1];
+        pending_.clear();
+        for (const Bytes& b : answersAfterSend[sent.size() - 1]) pending_.push_back({b, answerAddress, answerPort});
+        for (const Datagram& d : datagramsAfterSend[sent.size() - 1]) pending_.push_back(d);
         return true;
     }
     // Where the answers come from.
@@ -55,19 +65,24 @@ public:
     std::uint16_t answerPort = kGatewayPort;
 
     std::optional<Datagram> receiveFrom(std::size_t maxSize, int timeoutMs) override {
-        if (pending_.empty()) {
+        ++receives;
+        if ((pending_.empty() && !chatter) || arrivalGapMs >= timeoutMs) {
             clock_.now += timeoutMs;
             return std::nullopt;
         }
-        Bytes d = std::move(pending_.front());
-        pending_.pop_front();
-        if (d.size() > maxSize) d.resize(maxSize);
-        return Datagram{std::move(d), answerAddress, answerPort};
+        clock_.now += arrivalGapMs;
+        Datagram d = chatter ? *chatter : Datagram{};
+        if (!pending_.empty()) {
+            d = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        if (d.bytes.size() > maxSize) d.bytes.resize(maxSize);
+        return d;
     }
 
 private:
     FakeClock& clock_;
-    std::deque<Bytes> pending_;
+    std::deque<Datagram> pending_;
 };
 
 // A gateway connection with a scripted outcome for each call.

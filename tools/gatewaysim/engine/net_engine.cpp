@@ -74,6 +74,38 @@ std::optional<net::Bytes> NetGatewayEngine::answerSearch(std::span<const std::ui
     return a;
 }
 
+std::optional<SearchFault> parseSearchFault(const std::string& text) {
+    if (text == "chatty") return SearchFault::Chatty;
+    if (text == "short") return SearchFault::Short;
+    if (text == "empty") return SearchFault::Empty;
+    return std::nullopt;
+}
+
+std::vector<net::Bytes> NetGatewayEngine::chatter() const {
+    auto answer = answerSearch(net::searchRequest());
+    // Junk: a datagram of another command, as long as an answer.
+    net::Bytes junk(net::kSearchAnswerSize, 0xA5);
+    net::writeU32(junk, 0, 9);
+    return {std::move(*answer), std::move(junk)};
+}
+
+std::vector<net::Bytes> NetGatewayEngine::searchDatagrams(std::span<const std::uint8_t> datagram) const {
+    auto answer = answerSearch(datagram);
+    if (!answer) return {};
+    switch (options_.searchFault) {
+        case SearchFault::Chatty:
+            return chatter();
+        case SearchFault::Short:
+            answer->resize(16);
+            return {std::move(*answer)};
+        case SearchFault::Empty:
+            return {net::Bytes{}, std::move(*answer)};
+        case SearchFault::None:
+            break;
+    }
+    return {std::move(*answer)};
+}
+
 void NetGatewayEngine::loadProject(const Project& project) { written_ = net::composeWriteBlock(project); }
 
 void NetGatewayEngine::receiveMonitorDatagram(std::span<const std::uint8_t> datagram, const MonitorPeer& from,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "net/net_header.h"
 #include "net_monitor.h"
@@ -16,6 +17,15 @@ struct Project;
 }
 
 namespace korvex::gatewaysim {
+
+// How the search is answered: as a gateway does, or with one of the faults a
+// search must survive.
+enum class SearchFault {
+    None,
+    Chatty,  // the answer and a junk datagram, then both again every 100 ms for 5 s
+    Short,   // a 16-byte datagram instead of the answer
+    Empty,   // a zero-length datagram before the answer
+};
 
 struct NetDeviceOptions {
     std::array<std::uint8_t, 4> address{127, 0, 0, 1};
@@ -32,7 +42,11 @@ struct NetDeviceOptions {
     // (a gateway whose memory does not take the write).
     bool keepsWrites = true;
     ReportRate reportRate{};
+    SearchFault searchFault = SearchFault::None;
 };
+
+// "chatty", "short" or "empty".
+std::optional<SearchFault> parseSearchFault(const std::string& text);
 
 // "12-ab-..." or "12:AB:..." into six bytes.
 std::optional<std::array<std::uint8_t, 6>> parseMac(const std::string& text);
@@ -45,6 +59,16 @@ public:
 
     // The 68-byte answer to a search request; nullopt for any other datagram.
     std::optional<net::Bytes> answerSearch(std::span<const std::uint8_t> datagram) const;
+    // The datagrams sent back for a search datagram, in order, with the search
+    // fault applied (none for any other datagram).
+    std::vector<net::Bytes> searchDatagrams(std::span<const std::uint8_t> datagram) const;
+    // A chatty gateway: how often and for how long it repeats chatter() after
+    // each search request.
+    static constexpr int kChatterPeriodMs = 100;
+    static constexpr int kChatterDurationMs = 5000;
+    bool chatty() const { return options_.searchFault == SearchFault::Chatty; }
+    // What a chatty gateway sends again and again: its answer and a junk datagram.
+    std::vector<net::Bytes> chatter() const;
 
     // The bytes of one TCP connection so far, consumed as whole requests arrive.
     struct Connection {

@@ -31,6 +31,10 @@ const char* const kSimulatorUsage =
     "  --write-answer N     command code of the write answer (default 6 = accepted)\n"
     "  --write-answer-bytes N  send only the first N bytes (0 to 15) of the 16-byte\n"
     "                       write answer, then close the connection\n"
+    "  --search-fault F     answer the search wrongly: chatty (the answer and a junk\n"
+    "                       datagram, then both again every 100 ms for 5 s after each\n"
+    "                       request), short (a 16-byte datagram instead of the answer)\n"
+    "                       or empty (a zero-length datagram before the answer)\n"
     "  --forget-writes      accept written blocks but keep the one it had\n"
     "  --monitor            report Modbus traffic on the line as the serial monitor\n"
     "                       stream (use --baud 115200): one report, then the reply\n"
@@ -167,8 +171,7 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const std::vector<std::str
                    arg == "--baud" || arg == "--config" || arg == "--frames" || arg == "--fault" ||
                    arg == "--device" || arg == "--quit-after-idle" || arg == "--net" || arg == "--mac" ||
                    arg == "--remote-config" || arg == "--write-answer" || arg == "--write-answer-bytes" ||
-                   arg == "--debug-layout" ||
-                   arg == "--report-rate") {
+                   arg == "--debug-layout" || arg == "--report-rate" || arg == "--search-fault") {
             const auto v = value();
             if (!v) return fail(arg + " needs a value");
             if (arg == "--device-type") {
@@ -221,6 +224,10 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const std::vector<std::str
                 const auto bytes = parseNumber<std::uint32_t>(*v);
                 if (!bytes || *bytes >= net::kWriteAnswerSize) return fail("--write-answer-bytes takes 0 to 15");
                 options.net.writeAnswerBytes = *bytes;
+            } else if (arg == "--search-fault") {
+                const auto fault = parseSearchFault(*v);
+                if (!fault) return fail("--search-fault takes chatty, short or empty");
+                options.net.searchFault = *fault;
             } else if (arg == "--debug-layout") {
                 const auto layout = parseDebugLayout(*v);
                 if (!layout) return fail("--debug-layout takes master, slave or user");
