@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "model/failure_cause.h"
 #include "model/texts.h"
 #include "monitor/monitor_frames.h"
+#include "serial/answer_validation.h"
 #include "serial/exchange.h"
 #include "serial/gateway_protocol.h"
 
@@ -37,22 +39,30 @@ DebugEntry enterDebugState(serial::ByteLink& link) {
     if (!serial::sendRequest(link, serial::makeFrame(serial::command::ReadDeviceType, {}), false)) return entry;
     serial::ReceiveBuffer answer(kDeviceTypeAnswerMax);
     serial::receiveFrame(link, answer, kDeviceTypeWaitMs);
-    if (answer.empty()) return entry;
+    // Only a whole, well-formed device-type answer decides the switch; anything
+    // else counts as no answer: the monitor opens without it.
+    const serial::AnswerCheck identity =
+        serial::checkAnswer(answer.bytes(), {serial::command::ReadDeviceType, false, -1, true});
+    if (!identity.accepted()) return entry;
     entry.identified = true;
-    entry.firmwareMajor = answer.at(kMajorOffset);
+    entry.firmwareMajor = identity.at(kMajorOffset);
     if (entry.firmwareMajor <= 5) return entry;
 
     entry.switched = true;
     const Bytes request =
         serial::makeFrame(serial::command::SetOperatingState, {static_cast<std::uint8_t>(serial::OperatingState::Debug)});
     serial::ReceiveBuffer confirmation(serial::kStateSwitchBufferSize);
-    if (serial::sendRequest(link, request, true)) serial::receiveFrame(link, confirmation, kDebugSwitchWaitMs);
-    serial::scrambleFrame(confirmation.bytes());  // unscrambles
-    const bool confirmed = confirmation.size() >= 5 &&
-                           std::ranges::equal(confirmation.bytes().first(5), serial::kStateSwitchAcknowledgement);
+    serial::WaitOutcome waited = serial::WaitOutcome::LinkLost;
+    if (serial::sendRequest(link, request, true)) waited = serial::receiveFrame(link, confirmation, kDebugSwitchWaitMs);
+    // 0F 02 00 00 11: command, length and checksum as received, then the data unscrambled.
+    const serial::AnswerCheck check =
+        serial::checkAnswer(confirmation.bytes(), {serial::command::SetOperatingState, true, -1, true});
+    const bool confirmed =
+        check.accepted() && std::ranges::equal(check.frame.first(4), std::span(serial::kStateSwitchAcknowledgement).first(4));
     if (!confirmed) {
         entry.openMonitor = false;
-        entry.failure = Message{texts::DebugSwitchFailed, {}};
+        const FailureCause cause = check.accepted() ? FailureCause::Damaged : serial::failureCause(waited, check.verdict);
+        entry.failure = withCause(Message{texts::DebugSwitchFailed, {}}, cause, check.errorCode);
     }
     return entry;
 }
@@ -60,8 +70,18 @@ DebugEntry enterDebugState(serial::ByteLink& link) {
 DebugInformationCheck readDebugInformation(serial::ByteLink& link) {
     std::array<std::uint8_t, kDebugInformationSize> answer{};
     std::size_t got = 0;
-    if (serial::sendRequest(link, debugInformationRequest(), false)) got = collect(link, answer, kInformationWaitMs);
-    return checkDebugInformation(std::span(answer).first(got));
+    const bool sent = serial::sendRequest(link, debugInformationRequest(), false);
+    if (sent) got = collect(link, answer, kInformationWaitMs);
+    DebugInformationCheck check = checkDebugInformation(std::span(answer).first(got));
+    // A refused answer says why: nothing (or not all of it) came, the link went
+    // away, or what came was not the information answer.
+    if (check.failure && check.failure->id.key == texts::DebugProductMismatch.key) {
+        FailureCause cause = FailureCause::Damaged;
+        if (!sent || !link.isOpen()) cause = FailureCause::LinkLost;
+        else if (got < kDebugInformationSize && (got == 0 || answer[0] == debugInformationRequest().front())) cause = FailureCause::NoAnswer;
+        check.failure = withCause(*check.failure, cause);
+    }
+    return check;
 }
 
 bool sendDebugStop(serial::ByteLink& link) { return link.isOpen() && link.send(debugStopReporting()); }

@@ -45,6 +45,8 @@ public:
     QString lineText(int line) const;
     bool lineShown(int line) const;
     bool tickShown(int line) const;
+    // Whether line `line` shows the mark of a failed step.
+    bool failureShown(int line) const;
     bool running() const { return thread_->running(); }
     bool portOpen() { return thread_->portOpen(); }
 
@@ -92,11 +94,13 @@ private:
         QWidget* row = nullptr;
         QLabel* tick = nullptr;
         QLabel* text = nullptr;
+        bool failed = false;  // the icon place holds the failure mark, not a tick
     };
     static constexpr int kLineCount = 7;  // three steps, four subnets
 
     void onStart();
     void onStep(const StepReport& step);
+    void onFailure(const StepReport& step);
     void onFinished();
     void setButtonsEnabled(bool enabled);
 
@@ -106,6 +110,7 @@ private:
     QLabel* status_ = nullptr;
     std::array<Line, kLineCount> lines_{};
     QPixmap tick_;
+    QPixmap cross_;
     std::string portName_;  // the port opened last, reopened by later runs
     serial::SerialSettings settings_;
     QPushButton* start_ = nullptr;

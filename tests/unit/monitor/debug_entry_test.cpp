@@ -57,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"Firmware6NoConfirmation", deviceTypeAnswer(4, 6, 0), std::nullopt, false,
                   {kDeviceTypeRequest, kScrambledDebugSwitch}, "DebugSwitchFailed"},
         EntryCase{"NoAnswerOpensTheMonitor", std::nullopt, std::nullopt, true, {kDeviceTypeRequest}, ""},
-        EntryCase{"ShortAnswerReadsFirmwareZero", hexBytes("01 08 04"), std::nullopt, true, {kDeviceTypeRequest}, ""}),
+        EntryCase{"ShortAnswerReadsFirmwareZero", hexBytes("01 08 04"), std::nullopt, true, {kDeviceTypeRequest}, ""},
+        // A damaged answer decides nothing: no switch, as without an answer.
+        EntryCase{"DamagedAnswerOpensWithoutSwitch", hexBytes("01 08 04 06 00 00 00 F4 00 00 00"), std::nullopt, true,
+                  {kDeviceTypeRequest}, ""},
+        // The confirmation's checksum is the one it came with.
+        EntryCase{"Firmware6ConfirmationWithWrongChecksum", deviceTypeAnswer(4, 6, 0), hexBytes("0F 02 00 00 12"), false,
+                  {kDeviceTypeRequest, kScrambledDebugSwitch}, "DebugSwitchFailed"}),
     serial::testing::CaseName{});
 
 TEST(EnterDebugState, SlowAnswerWithinSevenChecksIsStillTaken) {
@@ -98,7 +104,28 @@ TEST(ReadDebugInformation, SilenceIsAProductMismatchWithinItsBound) {
     const auto check = readDebugInformation(link);
     ASSERT_TRUE(check.failure);
     EXPECT_EQ(check.failure->id.key, "DebugProductMismatch");
+    EXPECT_EQ(check.failure->cause.key, "CauseNoAnswer");
     EXPECT_EQ(link.nowMs(), kInformationWaitMs);
+}
+
+TEST(ReadDebugInformation, AWrongSumIsADamagedAnswer) {
+    Bytes answer = informationAnswer(6, 0, 0);
+    ++answer.back();
+    ScriptedLink link;
+    link.queue(answer);
+    const auto check = readDebugInformation(link);
+    ASSERT_TRUE(check.failure);
+    EXPECT_EQ(check.failure->id.key, "DebugProductMismatch");
+    EXPECT_EQ(check.failure->cause.key, "CauseDamaged");
+}
+
+TEST(EnterDebugState, AFailedSwitchNamesItsCause) {
+    ScriptedLink link;
+    link.queue(deviceTypeAnswer(4, 6, 0));
+    link.queue(hexBytes("8F 02 AB 00 3C"));  // the switch refused with code 0E, scrambled
+    const DebugEntry entry = enterDebugState(link);
+    ASSERT_TRUE(entry.failure);
+    EXPECT_EQ(entry.failure->fullText(), "Conversion to debug mode failed!\nThe gateway refused the frame (error code 0E).");
 }
 
 TEST(ReadDebugInformation, IllegalSubnetKeepsTheFirmware) {
