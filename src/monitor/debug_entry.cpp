@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "model/failure_cause.h"
 #include "model/texts.h"
 #include "monitor/monitor_frames.h"
 #include "serial/answer_validation.h"
@@ -52,8 +51,7 @@ DebugEntry enterDebugState(serial::ByteLink& link) {
     const Bytes request =
         serial::makeFrame(serial::command::SetOperatingState, {static_cast<std::uint8_t>(serial::OperatingState::Debug)});
     serial::ReceiveBuffer confirmation(serial::kStateSwitchBufferSize);
-    serial::WaitOutcome waited = serial::WaitOutcome::LinkLost;
-    if (serial::sendRequest(link, request, true)) waited = serial::receiveFrame(link, confirmation, kDebugSwitchWaitMs);
+    if (serial::sendRequest(link, request, true)) serial::receiveFrame(link, confirmation, kDebugSwitchWaitMs);
     // 0F 02 00 00 11: command, length and checksum as received, then the data unscrambled.
     const serial::AnswerCheck check =
         serial::checkAnswer(confirmation.bytes(), {serial::command::SetOperatingState, true, -1, true});
@@ -61,8 +59,7 @@ DebugEntry enterDebugState(serial::ByteLink& link) {
         check.accepted() && std::ranges::equal(check.frame.first(4), std::span(serial::kStateSwitchAcknowledgement).first(4));
     if (!confirmed) {
         entry.openMonitor = false;
-        const FailureCause cause = check.accepted() ? FailureCause::Damaged : serial::failureCause(waited, check.verdict);
-        entry.failure = withCause(Message{texts::DebugSwitchFailed, {}}, cause, check.errorCode);
+        entry.failure = Message{texts::DebugSwitchFailed, {}};
     }
     return entry;
 }
@@ -70,18 +67,8 @@ DebugEntry enterDebugState(serial::ByteLink& link) {
 DebugInformationCheck readDebugInformation(serial::ByteLink& link) {
     std::array<std::uint8_t, kDebugInformationSize> answer{};
     std::size_t got = 0;
-    const bool sent = serial::sendRequest(link, debugInformationRequest(), false);
-    if (sent) got = collect(link, answer, kInformationWaitMs);
-    DebugInformationCheck check = checkDebugInformation(std::span(answer).first(got));
-    // A refused answer says why: nothing (or not all of it) came, the link went
-    // away, or what came was not the information answer.
-    if (check.failure && check.failure->id.key == texts::DebugProductMismatch.key) {
-        FailureCause cause = FailureCause::Damaged;
-        if (!sent || !link.isOpen()) cause = FailureCause::LinkLost;
-        else if (got < kDebugInformationSize && (got == 0 || answer[0] == debugInformationRequest().front())) cause = FailureCause::NoAnswer;
-        check.failure = withCause(*check.failure, cause);
-    }
-    return check;
+    if (serial::sendRequest(link, debugInformationRequest(), false)) got = collect(link, answer, kInformationWaitMs);
+    return checkDebugInformation(std::span(answer).first(got));
 }
 
 bool sendDebugStop(serial::ByteLink& link) { return link.isOpen() && link.send(debugStopReporting()); }

@@ -104,28 +104,7 @@ TEST(ReadDebugInformation, SilenceIsAProductMismatchWithinItsBound) {
     const auto check = readDebugInformation(link);
     ASSERT_TRUE(check.failure);
     EXPECT_EQ(check.failure->id.key, "DebugProductMismatch");
-    EXPECT_EQ(check.failure->cause.key, "CauseNoAnswer");
     EXPECT_EQ(link.nowMs(), kInformationWaitMs);
-}
-
-TEST(ReadDebugInformation, AWrongSumIsADamagedAnswer) {
-    Bytes answer = informationAnswer(6, 0, 0);
-    ++answer.back();
-    ScriptedLink link;
-    link.queue(answer);
-    const auto check = readDebugInformation(link);
-    ASSERT_TRUE(check.failure);
-    EXPECT_EQ(check.failure->id.key, "DebugProductMismatch");
-    EXPECT_EQ(check.failure->cause.key, "CauseDamaged");
-}
-
-TEST(EnterDebugState, AFailedSwitchNamesItsCause) {
-    ScriptedLink link;
-    link.queue(deviceTypeAnswer(4, 6, 0));
-    link.queue(hexBytes("8F 02 AB 00 3C"));  // the switch refused with code 0E, scrambled
-    const DebugEntry entry = enterDebugState(link);
-    ASSERT_TRUE(entry.failure);
-    EXPECT_EQ(entry.failure->fullText(), "Conversion to debug mode failed!\nThe gateway refused the frame (error code 0E).");
 }
 
 TEST(ReadDebugInformation, IllegalSubnetKeepsTheFirmware) {
