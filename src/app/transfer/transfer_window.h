@@ -8,7 +8,10 @@
 // the window opens, closed after a run that the transfer ends that way and
 // reopened by its name on the next press, closed by "Exit". A run happens on
 // the transfer thread; the window keeps painting, ticks its lines as the
-// transfer reports them, and shows the transfer's messages and questions.
+// transfer reports them, and shows the transfer's messages and questions. A
+// step that ends the run gets a cross instead of its tick, and the status line
+// shows the failure (message and cause) in place of "Please wait..."; the next
+// run starts without either.
 #include <QDialog>
 #include <QPixmap>
 #include <array>
