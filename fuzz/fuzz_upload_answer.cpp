@@ -13,6 +13,7 @@
 #include "model/project.h"
 #include "serial/answer_validation.h"
 #include "serial/exchange.h"
+#include "serial/gateway_protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvex;
@@ -33,8 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReceiveBuffer answer(kCommandBatchBufferSize);
         answer.assign(std::span(data + pos + 1, length));
         pos += 1 + length;
+        ReceiveBuffer copy = answer;
         const ValidatedAnswer valid = validateUploadAnswer(answer.bytes(), context, *store);
         if (valid.command != 0 && valid.command != answer.at(0)) __builtin_trap();
+        // The same answer as the exchange that awaits it checks it: accepted
+        // only as the awaited command, refused only in its error form.
+        if (copy.size() > 0) {
+            const std::uint8_t awaited = static_cast<std::uint8_t>(copy.at(0) & ~command::ErrorBit);
+            AnswerCheck check;
+            const ValidatedAnswer to = validateUploadAnswerTo(awaited, copy.bytes(), context, *store, check);
+            if (to.command != 0 && to.command != copy.at(0)) __builtin_trap();
+            if (check.accepted() != (to.command == awaited && to.command != 0) && check.verdict != AnswerVerdict::Refused)
+                __builtin_trap();
+        }
     }
     for (int s = 0; s < kSubnetCount; ++s) {
         if (store->commandCounts[static_cast<std::size_t>(s)] < 0 ||

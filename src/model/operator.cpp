@@ -55,6 +55,8 @@ Answer ScriptedOperator::ask(const Message& question, Buttons buttons, Icon) {
 
 void ScriptedOperator::stepDone(const StepReport& step) { steps_.push_back(step); }
 
+void ScriptedOperator::stepFailed(const StepReport& step) { failedSteps_.push_back(step); }
+
 std::vector<std::string> ScriptedOperator::shownKeys() const {
     std::vector<std::string> keys;
     for (const auto& s : shown_) keys.emplace_back(s.message.id.key);

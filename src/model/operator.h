@@ -35,6 +35,11 @@ public:
     // A step of a longer operation finished (for example the fieldbus parameters
     // of a download were acknowledged).
     virtual void stepDone(const StepReport& /*step*/) {}
+    // A step of a longer operation failed: `step.line` is the line of the step
+    // (the operation's status line when the failure belongs to no step line),
+    // `step.text` the failure as the user was told it (with its cause). Comes
+    // before the failure's message. Displays without step lines ignore it.
+    virtual void stepFailed(const StepReport& /*step*/) {}
 };
 
 // Records everything shown and answers questions from a script (default: the
@@ -52,17 +57,24 @@ public:
     void showMessage(const Message& message, Icon icon = Icon::Warning) override;
     Answer ask(const Message& question, Buttons buttons, Icon icon = Icon::Question) override;
     void stepDone(const StepReport& step) override;
+    void stepFailed(const StepReport& step) override;
 
     const std::vector<Shown>& shown() const { return shown_; }
     const std::vector<StepReport>& steps() const { return steps_; }
+    const std::vector<StepReport>& failedSteps() const { return failedSteps_; }
     // Keys of the texts shown, in order (questions included).
     std::vector<std::string> shownKeys() const;
-    void clear() { shown_.clear(); steps_.clear(); }
+    void clear() {
+        shown_.clear();
+        steps_.clear();
+        failedSteps_.clear();
+    }
 
 private:
     std::deque<Answer> answers_;
     std::vector<Shown> shown_;
     std::vector<StepReport> steps_;
+    std::vector<StepReport> failedSteps_;
 };
 
 }  // namespace korvex

@@ -5,6 +5,7 @@
 
 #include "model/texts.h"
 #include "monitor/monitor_frames.h"
+#include "serial/answer_validation.h"
 #include "serial/exchange.h"
 #include "serial/gateway_protocol.h"
 
@@ -37,9 +38,13 @@ DebugEntry enterDebugState(serial::ByteLink& link) {
     if (!serial::sendRequest(link, serial::makeFrame(serial::command::ReadDeviceType, {}), false)) return entry;
     serial::ReceiveBuffer answer(kDeviceTypeAnswerMax);
     serial::receiveFrame(link, answer, kDeviceTypeWaitMs);
-    if (answer.empty()) return entry;
+    // Only a whole, well-formed device-type answer decides the switch; anything
+    // else counts as no answer: the monitor opens without it.
+    const serial::AnswerCheck identity =
+        serial::checkAnswer(answer.bytes(), {serial::command::ReadDeviceType, false, -1, true});
+    if (!identity.accepted()) return entry;
     entry.identified = true;
-    entry.firmwareMajor = answer.at(kMajorOffset);
+    entry.firmwareMajor = identity.at(kMajorOffset);
     if (entry.firmwareMajor <= 5) return entry;
 
     entry.switched = true;
@@ -47,9 +52,11 @@ DebugEntry enterDebugState(serial::ByteLink& link) {
         serial::makeFrame(serial::command::SetOperatingState, {static_cast<std::uint8_t>(serial::OperatingState::Debug)});
     serial::ReceiveBuffer confirmation(serial::kStateSwitchBufferSize);
     if (serial::sendRequest(link, request, true)) serial::receiveFrame(link, confirmation, kDebugSwitchWaitMs);
-    serial::scrambleFrame(confirmation.bytes());  // unscrambles
-    const bool confirmed = confirmation.size() >= 5 &&
-                           std::ranges::equal(confirmation.bytes().first(5), serial::kStateSwitchAcknowledgement);
+    // 0F 02 00 00 11: command, length and checksum as received, then the data unscrambled.
+    const serial::AnswerCheck check =
+        serial::checkAnswer(confirmation.bytes(), {serial::command::SetOperatingState, true, -1, true});
+    const bool confirmed =
+        check.accepted() && std::ranges::equal(check.frame.first(4), std::span(serial::kStateSwitchAcknowledgement).first(4));
     if (!confirmed) {
         entry.openMonitor = false;
         entry.failure = Message{texts::DebugSwitchFailed, {}};

@@ -31,12 +31,25 @@ public:
 
 private:
     bool isFourSubnet() const { return project_.deviceKind == 2; }
-    StepEnd fail(const Text& text, std::vector<std::string> args = {}, StepEnd end = StepEnd::Stop) {
-        op_.showMessage({text, std::move(args)});
-        return end;
+    // The progress line a frame's step is shown on (the status line for the
+    // gateway-wide settings, which have none).
+    int lineOf(const PlannedFrame& frame) const;
+    // Ends the run: marks the frame's step failed and shows the message.
+    StepEnd stop(const PlannedFrame& frame, const Message& failure) {
+        reportFailure(op_, lines_, lineOf(frame), failure);
+        return StepEnd::Stop;
     }
+    // The step failed but the download goes on: the message only.
+    StepEnd goOn(const Message& failure) {
+        op_.showMessage(failure);
+        return StepEnd::FailedGoOn;
+    }
+    // Sends the frame and checks that its answer is the acknowledgement
+    // `code 00 code`; the cause when not.
+    FailureCause exchange(const PlannedFrame& frame, ReceiveBuffer& answer, WaitOutcome (*rule)(ByteLink&, ReceiveBuffer&),
+                          AnswerCheck& check, WaitOutcome& waited);
     StepEnd acknowledged(const PlannedFrame& frame);
-    Message acknowledgementFailure(const PlannedFrame& frame, const ReceiveBuffer& answer) const;
+    Message acknowledgementFailure(const PlannedFrame& frame, const AnswerCheck& answer) const;
 
     ByteLink& link_;
     Operator& op_;
@@ -45,8 +58,22 @@ private:
     std::vector<StepReport> lines_;
 };
 
+int DownloadRun::lineOf(const PlannedFrame& frame) const {
+    switch (frame.role) {
+        case FrameRole::FieldbusParameters:
+            return progress_line::Step1;
+        case FrameRole::SubnetParameters:
+            return isFourSubnet() ? progress_line::subnet(frame.subnet) : progress_line::Step2;
+        case FrameRole::ClearCommands:
+        case FrameRole::AddCommand:
+            return isFourSubnet() ? progress_line::subnet(frame.subnet) : progress_line::Step3;
+        default:
+            return progress_line::Status;
+    }
+}
+
 // The message of a written configuration frame that was not acknowledged.
-Message DownloadRun::acknowledgementFailure(const PlannedFrame& frame, const ReceiveBuffer& answer) const {
+Message DownloadRun::acknowledgementFailure(const PlannedFrame& frame, const AnswerCheck& answer) const {
     const std::string subnet = std::to_string(frame.subnet + 1);
     switch (frame.role) {
         case FrameRole::FieldbusParameters:
@@ -59,29 +86,41 @@ Message DownloadRun::acknowledgementFailure(const PlannedFrame& frame, const Rec
         default: {
             const std::string index = std::to_string(frame.command);
             if (isFourSubnet()) return {texts::SubnetCommandFailed, {subnet, index}};
-            // The gateway refuses commands for a second slave with data byte 03.
-            if (answer.at(2) == 0x03) return {texts::OneSlaveOnly, {}};
+            // The gateway refuses commands for a second slave with error code 03.
+            if (answer.verdict == AnswerVerdict::Refused && answer.errorCode == 0x03) return {texts::OneSlaveOnly, {}};
             return {texts::CommandFailed, {index}};
         }
     }
 }
 
+FailureCause DownloadRun::exchange(const PlannedFrame& frame, ReceiveBuffer& answer,
+                                   WaitOutcome (*rule)(ByteLink&, ReceiveBuffer&), AnswerCheck& check,
+                                   WaitOutcome& waited) {
+    const bool scramble = identity_.scramblesDownload();
+    waited = WaitOutcome::LinkLost;
+    if (sendRequest(link_, frame.bytes, scramble && requestIsScrambled(frame.bytes[0], frame.bytes[1])))
+        waited = rule(link_, answer);
+    check = checkAnswer(answer.bytes(), {frame.bytes[0], scramble, 0, true});
+    if (waited == WaitOutcome::LinkLost) return FailureCause::LinkLost;
+    return failureCause(waited, check.verdict);
+}
+
 StepEnd DownloadRun::acknowledged(const PlannedFrame& frame) {
     ReceiveBuffer answer;
-    const bool scramble = identity_.scramblesDownload();
-    WaitOutcome waited = WaitOutcome::LinkLost;
-    if (sendRequest(link_, frame.bytes, scramble && requestIsScrambled(frame.bytes[0], frame.bytes[1])))
-        waited = waitForAcknowledgement(link_, answer);
-    const ValidatedAnswer valid = validateDownloadAnswer(answer.bytes(), scramble);
-    if (waited != WaitOutcome::LinkLost && valid.command == frame.bytes[0]) return StepEnd::Done;
-    op_.showMessage(acknowledgementFailure(frame, answer));
+    AnswerCheck check;
+    WaitOutcome waited{};
+    const FailureCause cause = exchange(frame, answer, waitForAcknowledgement, check, waited);
+    if (cause == FailureCause::None) return StepEnd::Done;
+    const Message failure = withCause(acknowledgementFailure(frame, check), cause, check.errorCode);
     // Only a refused clear of a single-subnet gateway lets the download go on.
-    const bool goOn = frame.role == FrameRole::ClearCommands && !isFourSubnet() && waited != WaitOutcome::LinkLost;
-    return goOn ? StepEnd::FailedGoOn : StepEnd::Stop;
+    if (frame.role == FrameRole::ClearCommands && !isFourSubnet() && cause != FailureCause::LinkLost)
+        return goOn(failure);
+    return stop(frame, failure);
 }
 
 StepEnd DownloadRun::write(const PlannedFrame& frame) {
-    const bool scramble = identity_.scramblesDownload() && requestIsScrambled(frame.bytes[0], frame.bytes[1]);
+    AnswerCheck check;
+    WaitOutcome waited{};
     switch (frame.role) {
         case FrameRole::FieldbusParameters:
         case FrameRole::SubnetParameters:
@@ -90,32 +129,29 @@ StepEnd DownloadRun::write(const PlannedFrame& frame) {
             return acknowledged(frame);
         case FrameRole::TimeoutHandling: {
             ReceiveBuffer answer(kTimeoutHandlingBufferSize);
-            if (!sendRequest(link_, frame.bytes, scramble)) return fail(texts::TimeoutHandlingTimeout);
-            const WaitOutcome waited = waitForShortAnswer(link_, answer);
-            if (waited == WaitOutcome::Nothing || waited == WaitOutcome::LinkLost)
-                return fail(texts::TimeoutHandlingTimeout);
-            if (answer.size() < 2 || answer.at(0) != command::WriteTimeoutHandling || answer.at(1) != 0)
-                return fail(texts::TimeoutHandlingFailed);
-            return StepEnd::Done;
+            const FailureCause cause = exchange(frame, answer, waitForShortAnswer, check, waited);
+            if (cause == FailureCause::None) return StepEnd::Done;
+            const bool nothing = waited == WaitOutcome::Nothing || waited == WaitOutcome::LinkLost;
+            return stop(frame, withCause({nothing ? texts::TimeoutHandlingTimeout : texts::TimeoutHandlingFailed, {}},
+                                         cause, check.errorCode));
         }
         case FrameRole::CharIntervals: {
             ReceiveBuffer answer;
-            const bool sent = sendRequest(link_, frame.bytes, scramble);
-            if (sent) waitForIntervalAcknowledgement(link_, answer);
-            const std::uint8_t ack[] = {command::WriteCharIntervals, 0x00, command::WriteCharIntervals};
-            if (sent && answerIs(answer, ack)) return StepEnd::Done;
-            return fail(texts::CharIntervalsWriteFailed, {}, link_.isOpen() ? StepEnd::FailedGoOn : StepEnd::Stop);
+            const FailureCause cause = exchange(frame, answer, waitForIntervalAcknowledgement, check, waited);
+            if (cause == FailureCause::None) return StepEnd::Done;
+            const Message failure = withCause({texts::CharIntervalsWriteFailed, {}}, cause, check.errorCode);
+            return link_.isOpen() ? goOn(failure) : stop(frame, failure);
         }
         case FrameRole::ProfibusAddress:
         case FrameRole::ConfigurationModes: {
             ReceiveBuffer answer(kSettingsBufferSize);
-            const bool sent = sendRequest(link_, frame.bytes, scramble);
-            if (sent) waitForSettingAnswer(link_, answer, true);
-            const std::uint8_t code = frame.bytes[0];
-            const std::uint8_t ack[] = {code, 0x00, code};
-            if (sent && answerIs(answer, ack)) return StepEnd::Done;
-            return fail(frame.role == FrameRole::ProfibusAddress ? texts::ProfibusAddressFailed
-                                                                 : texts::ConfigurationModesFailed);
+            const FailureCause cause =
+                exchange(frame, answer, [](ByteLink& l, ReceiveBuffer& b) { return waitForSettingAnswer(l, b, true); },
+                         check, waited);
+            if (cause == FailureCause::None) return StepEnd::Done;
+            const Text& text = frame.role == FrameRole::ProfibusAddress ? texts::ProfibusAddressFailed
+                                                                        : texts::ConfigurationModesFailed;
+            return stop(frame, withCause({text, {}}, cause, check.errorCode));
         }
     }
     return StepEnd::Stop;
@@ -160,7 +196,7 @@ DownloadResult runDownload(ByteLink& link, Operator& op, Project& project, const
     result.identity = identity;
 
     if (identity.limitsDataTo224Bytes() && exceedsSmallFirmwareLimit(project, totals)) {
-        op.showMessage({texts::FirmwareByteLimit, {}});
+        reportFailure(op, {}, progress_line::Status, {texts::FirmwareByteLimit, {}});
         return result;
     }
 
@@ -185,7 +221,8 @@ DownloadResult runDownload(ByteLink& link, Operator& op, Project& project, const
     if (!statusShown) run.showStatus();
 
     if (!returnToCommunication(link, op, identity)) {
-        op.showMessage({texts::DownloadFailedCheckPort, {}});
+        reportFailure(op, {}, progress_line::Status,
+                      withCause({texts::DownloadFailedCheckPort, {}}, FailureCause::LinkLost));
         return result;
     }
     result.outcome = TransferOutcome::Completed;

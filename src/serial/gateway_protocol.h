@@ -67,13 +67,71 @@ constexpr bool requestIsScrambled(std::uint8_t cmd, std::uint8_t lengthByte) {
     }
 }
 
-// Commands read back per batch in an upload. The gateway answers batch b with the
-// commands b * size .. b * size + size - 1 of the subnet. Kinds 5 and 6 are
-// single-subnet PROFIBUS variants like 1 and 3 and use the same size.
-constexpr int commandBatchSize(std::int32_t deviceKind) { return deviceKind == 2 ? 20 : 6; }
+// The answers the gateway gives, by command: the values its length byte may
+// take. An answer's length is N = minLength + k * lengthStep for some k >= 0,
+// up to maxLength. Every check of an answer takes its allowed lengths from here.
+struct AnswerForm {
+    std::uint8_t command;
+    std::uint8_t minLength;
+    std::uint8_t maxLength;
+    std::uint8_t lengthStep;  // 1 for a fixed or contiguous range
+};
+
+// An error answer: the request's code with ErrorBit set and two data bytes, the
+// first of them the gateway's error code.
+inline constexpr std::uint8_t kErrorAnswerLength = 2;
+
+// Short and long forms of the subnet parameters answer (and frame).
+inline constexpr std::uint8_t kShortSubnetParametersLength = 0x0E;
 
 // One command record of a batch answer: the command index and the 11 data bytes
 // of its add-command frame (offsets 4 to 14).
 inline constexpr int kCommandRecordSize = 12;
+// The most records one batch answer carries (the four-subnet gateway's batch).
+inline constexpr int kMaxBatchRecords = 20;
+
+inline constexpr AnswerForm kAnswerForms[] = {
+    {command::ReadDeviceType, 8, 8, 1},
+    {command::SetOperatingState, 2, 2, 1},  // 0F 02 00 00 11
+    {command::WriteDeviceNetParameters, 0, 0, 1},
+    {command::ReadDeviceNetParameters, 4, 4, 1},
+    {command::WriteProfibusParameters, 0, 0, 1},
+    {command::ReadProfibusParameters, 2, kLongProfibusParametersLength, 1},
+    {command::WriteSubnetParameters, 0, 0, 1},
+    {command::ReadSubnetParameters, kShortSubnetParametersLength, kLongSubnetParametersLength,
+     kLongSubnetParametersLength - kShortSubnetParametersLength},
+    {command::ClearSubnetCommands, 0, 0, 1},
+    {command::ReadCommandCount, 3, 3, 1},  // subnet, count low, count high
+    {command::AddCommand, 0, 0, 1},
+    {command::ReadCommandBatch, 1, 1 + kCommandRecordSize * kMaxBatchRecords, kCommandRecordSize},
+    {command::WriteTimeoutHandling, 0, 0, 1},
+    {command::ReadTimeoutHandling, 1, 1, 1},
+    {command::WriteCharIntervals, 0, 0, 1},
+    {command::ReadCharIntervals, 4, 4, 1},
+    {command::WriteProfibusAddress, 0, 0, 1},
+    {command::ReadProfibusAddress, 1, 1, 1},
+    {command::WriteConfigurationModes, 0, 0, 1},
+    {command::ReadConfigurationModes, 2, 2, 1},
+    {command::ReadProfibusConfigData, 9, 9, 1},  // count, then up to eight bytes
+};
+
+// The answer form of `cmd`, or null for a code that is no answer of this list.
+constexpr const AnswerForm* answerForm(std::uint8_t cmd) {
+    for (const AnswerForm& f : kAnswerForms)
+        if (f.command == cmd) return &f;
+    return nullptr;
+}
+
+// Whether an answer to `cmd` may carry the length byte `n`.
+constexpr bool answerLengthAllowed(std::uint8_t cmd, std::uint8_t n) {
+    const AnswerForm* f = answerForm(cmd);
+    if (!f || n < f->minLength || n > f->maxLength) return false;
+    return (n - f->minLength) % f->lengthStep == 0;
+}
+
+// Commands read back per batch in an upload. The gateway answers batch b with the
+// commands b * size .. b * size + size - 1 of the subnet. Kinds 5 and 6 are
+// single-subnet PROFIBUS variants like 1 and 3 and use the same size.
+constexpr int commandBatchSize(std::int32_t deviceKind) { return deviceKind == 2 ? 20 : 6; }
 
 }  // namespace korvex::serial

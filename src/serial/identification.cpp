@@ -7,6 +7,7 @@
 #include "serial/answer_validation.h"
 #include "serial/exchange.h"
 #include "serial/gateway_protocol.h"
+#include "serial/transfer_progress.h"
 
 namespace korvex::serial {
 
@@ -17,18 +18,25 @@ const Bytes& deviceTypeRequest() {
     return request;
 }
 
-void show(Operator& op, const Text& text) { op.showMessage({text, {}}); }
+// A failed identification: it belongs to no step line, so the status line shows it.
+void fail(Operator& op, const Text& text, FailureCause cause = FailureCause::None, std::uint8_t errorCode = 0) {
+    reportFailure(op, {}, progress_line::Status, withCause({text, {}}, cause, errorCode));
+}
 
 // Switches a gateway with operating states into its configuration state and
-// checks its acknowledgement.
-bool switchToConfigurationState(ByteLink& link) {
+// checks its acknowledgement (0F 02 00 00 11: command, length and checksum as
+// received, then the two data bytes unscrambled). The cause when it failed.
+FailureCause switchToConfigurationState(ByteLink& link, std::uint8_t& errorCode) {
     const Bytes request =
         makeFrame(command::SetOperatingState, {static_cast<std::uint8_t>(OperatingState::Configuration)});
-    if (!sendRequest(link, request, true)) return false;
+    if (!sendRequest(link, request, true)) return FailureCause::LinkLost;
     ReceiveBuffer answer(kStateSwitchBufferSize);
-    if (waitForStateSwitch(link, answer) != WaitOutcome::Frame) return false;
-    scrambleFrame(answer.bytes());  // unscrambles
-    return answer.size() >= 5 && std::ranges::equal(answer.bytes().first(5), kStateSwitchAcknowledgement);
+    const WaitOutcome waited = waitForStateSwitch(link, answer);
+    const AnswerCheck check = checkAnswer(answer.bytes(), {command::SetOperatingState, true, -1, true});
+    errorCode = check.errorCode;
+    if (!check.accepted()) return failureCause(waited, check.verdict);
+    const bool confirmed = std::ranges::equal(check.frame.first(4), std::span(kStateSwitchAcknowledgement).first(4));
+    return confirmed ? FailureCause::None : FailureCause::Damaged;
 }
 
 }  // namespace
@@ -60,28 +68,31 @@ DownloadIdentification identifyForDownload(ByteLink& link, Operator& op, const P
     DownloadIdentification result;
     ReceiveBuffer answer;
     if (!sendRequest(link, deviceTypeRequest(), false)) {
-        show(op, texts::ReadDeviceTypeError);
+        fail(op, texts::ReadDeviceTypeError, FailureCause::LinkLost);
         return result;
     }
-    waitForDeviceType(link, answer);
+    const WaitOutcome waited = waitForDeviceType(link, answer);
+    const AnswerCheck check = checkAnswer(answer.bytes(), {command::ReadDeviceType, false, -1, true});
+    const FailureCause cause = failureCause(waited, check.verdict);
     if (answer.at(0) != command::ReadDeviceType) {
-        show(op, texts::ReadDeviceTypeError);
+        fail(op, texts::ReadDeviceTypeError, cause, check.errorCode);
         return result;
     }
-    const ValidatedAnswer valid = validateDownloadAnswer(answer.bytes(), false);
-    if (valid.command != command::ReadDeviceType) {
-        show(op, texts::DownloadFailedCheckPort);
+    if (!check.accepted()) {
+        fail(op, texts::DownloadFailedCheckPort, cause);
         return result;
     }
-    result.identity = GatewayIdentity::fromDeviceData(valid.deviceData);
+    std::array<std::uint8_t, 8> data{};
+    std::copy_n(check.frame.begin() + 2, data.size(), data.begin());
+    result.identity = GatewayIdentity::fromDeviceData(data);
     const GatewayIdentity& id = result.identity;
     if (id.limitedTo48Commands() && project.subnet(0).commandCount > 48) {
-        show(op, texts::Extra48Commands);
+        fail(op, texts::Extra48Commands);
         return result;
     }
     const bool typeFits = id.deviceType - 1 == project.deviceKind || (project.flags.legacyFlag244 && id.deviceType == 5);
     if (!typeFits) {
-        show(op, texts::DeviceTypeMismatch);
+        fail(op, texts::DeviceTypeMismatch);
         return result;
     }
     if (id.scramblesDownload()) {
@@ -89,8 +100,10 @@ DownloadIdentification identifyForDownload(ByteLink& link, Operator& op, const P
             result.outcome = IdentifyOutcome::Declined;
             return result;
         }
-        if (!switchToConfigurationState(link)) {
-            show(op, texts::ConfigurationStateFailed);
+        std::uint8_t errorCode = 0;
+        const FailureCause switched = switchToConfigurationState(link, errorCode);
+        if (switched != FailureCause::None) {
+            fail(op, texts::ConfigurationStateFailed, switched, errorCode);
             return result;
         }
     }
@@ -103,21 +116,22 @@ std::optional<GatewayIdentity> identifyForUpload(ByteLink& link, Operator& op, c
     const bool sent = sendRequest(link, deviceTypeRequest(), false);
     const WaitOutcome waited = sent ? waitForReadAnswer(link, answer) : WaitOutcome::LinkLost;
     if (waited == WaitOutcome::Nothing || waited == WaitOutcome::LinkLost) {
-        show(op, texts::ReadDeviceTypeTimeout);
+        fail(op, texts::ReadDeviceTypeTimeout, failureCause(waited, AnswerVerdict::Missing));
         return std::nullopt;
     }
     UploadStore unused;
     UploadAnswerContext context;
     context.legacyFlag244 = project.flags.legacyFlag244;
-    const ValidatedAnswer valid = validateUploadAnswer(answer.bytes(), context, unused);
+    AnswerCheck check;
+    const ValidatedAnswer valid = validateUploadAnswerTo(command::ReadDeviceType, answer.bytes(), context, unused, check);
     if (valid.command != command::ReadDeviceType) {
-        show(op, texts::UploadFailedCheckPort);
+        fail(op, texts::UploadFailedCheckPort, failureCause(waited, check.verdict), check.errorCode);
         return std::nullopt;
     }
     const GatewayIdentity id = GatewayIdentity::fromDeviceData(valid.deviceData);
     const bool typeFits = project.flags.legacyFlag244 ? id.deviceType == 5 : id.deviceType - 1 == project.deviceKind;
     if (!typeFits) {
-        show(op, texts::DeviceTypeMismatch);
+        fail(op, texts::DeviceTypeMismatch);
         return std::nullopt;
     }
     return id;

@@ -1,5 +1,6 @@
 #include "serial/transfer_progress.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/texts.h"
@@ -65,6 +66,12 @@ void reportStep(Operator& op, const std::vector<StepReport>& lines, int line) {
             return;
         }
     }
+}
+
+void reportFailure(Operator& op, const std::vector<StepReport>& lines, int line, const Message& failure) {
+    const bool hasLine = std::any_of(lines.begin(), lines.end(), [line](const StepReport& l) { return l.line == line; });
+    op.stepFailed({hasLine ? line : progress_line::Status, failure});
+    op.showMessage(failure);
 }
 
 }  // namespace korvex::serial

@@ -38,4 +38,9 @@ enum class TransferOutcome {
 // Reports the completion of `line` when `lines` has a text for it.
 void reportStep(Operator& op, const std::vector<StepReport>& lines, int line);
 
+// A step that ends the transfer failed: reports it through op.stepFailed (on
+// `line` when `lines` has a text for it, else on the status line), then shows
+// the failure's message.
+void reportFailure(Operator& op, const std::vector<StepReport>& lines, int line, const Message& failure);
+
 }  // namespace korvex::serial

@@ -19,11 +19,7 @@ using WaitRule = WaitOutcome (*)(ByteLink&, ReceiveBuffer&);
 
 bool silent(WaitOutcome w) { return w == WaitOutcome::Nothing || w == WaitOutcome::LinkLost; }
 
-// Whether the answer is a whole frame of `command` with at least `dataBytes` data.
-bool wholeAnswer(const ReceiveBuffer& answer, std::uint8_t command, std::size_t dataBytes) {
-    return answer.size() >= 2 && answer.at(0) == command && answer.at(1) >= dataBytes &&
-           answer.size() >= frameLengthFromHeader(answer.at(1));
-}
+WaitOutcome settingRule(ByteLink& link, ReceiveBuffer& answer) { return waitForSettingAnswer(link, answer, false); }
 
 // One upload in progress: the link, the user, what the gateway is, what was read.
 class UploadRun {
@@ -47,25 +43,45 @@ public:
     void tick(int line) { reportStep(op_, lines_, line); }
 
 private:
+    // How the last exchange went: its wait and the check of its answer.
+    struct Exchanged {
+        WaitOutcome waited = WaitOutcome::Nothing;
+        AnswerCheck check;
+        bool nothing() const { return silent(waited); }
+        FailureCause cause() const { return failureCause(waited, check.verdict); }
+    };
+
     bool fourSubnets() const { return kind_ == 2; }
-    bool fail(const Text& text, std::vector<std::string> args = {}) {
-        op_.showMessage({text, std::move(args)});
+    int subnetLine(int s, int singleLine) const { return fourSubnets() ? progress_line::subnet(s) : singleLine; }
+    // Ends the upload: marks the step on `line` failed and shows the message
+    // with the cause of `how`.
+    bool fail(int line, const Exchanged& how, const Text& text, std::vector<std::string> args = {}) {
+        reportFailure(op_, lines_, line, withCause({text, std::move(args)}, how.cause(), how.check.errorCode));
         return false;
     }
     // Sends a request (scrambled when the firmware and the catalogue say so) and
     // waits for its answer by `rule`.
-    WaitOutcome exchange(std::uint8_t cmd, std::initializer_list<std::uint8_t> data, ReceiveBuffer& answer,
-                         WaitRule rule) {
+    WaitOutcome send(std::uint8_t cmd, std::initializer_list<std::uint8_t> data, ReceiveBuffer& answer, WaitRule rule) {
         Bytes request = makeFrame(cmd, data);
         const bool scramble = context_.scrambled && requestIsScrambled(request[0], request[1]);
         if (!sendRequest(link_, std::move(request), scramble)) return WaitOutcome::LinkLost;
         return rule(link_, answer);
     }
-    std::uint8_t validate(ReceiveBuffer& answer) {
-        return validateUploadAnswer(answer.bytes(), context_, store_).command;
+    // A read whose answer goes into the store (22, 31, 04, 15, 16).
+    Exchanged readIntoStore(std::uint8_t cmd, std::initializer_list<std::uint8_t> data, ReceiveBuffer& answer,
+                            WaitRule rule) {
+        Exchanged e;
+        e.waited = send(cmd, data, answer, rule);
+        validateUploadAnswerTo(cmd, answer.bytes(), context_, store_, e.check);
+        return e;
     }
-    void unscramble(ReceiveBuffer& answer) const {
-        if (context_.scrambled) scrambleFrame(answer.bytes());
+    // A read the upload takes itself (33, 35, 37, 3B, 06): checked, then the data
+    // unscrambled when `unscrambled`.
+    Exchanged read(std::uint8_t cmd, ReceiveBuffer& answer, WaitRule rule, bool unscrambled) {
+        Exchanged e;
+        e.waited = send(cmd, {}, answer, rule);
+        e.check = checkAnswer(answer.bytes(), {cmd, unscrambled && context_.scrambled, -1, true});
+        return e;
     }
     bool readCommandList(int subnet);
 
@@ -84,8 +100,9 @@ bool UploadRun::readFieldbus() {
     if (type != 1 && type != 2 && type != 4 && type != 7) return true;
     const std::uint8_t cmd = type == 1 ? command::ReadDeviceNetParameters : command::ReadProfibusParameters;
     ReceiveBuffer answer;
-    if (silent(exchange(cmd, {}, answer, waitForReadAnswer))) return fail(texts::ReadFieldbusTimeout);
-    if (validate(answer) != cmd) return fail(texts::ReadFieldbusFailed);
+    const Exchanged e = readIntoStore(cmd, {}, answer, waitForReadAnswer);
+    if (e.nothing()) return fail(progress_line::Step1, e, texts::ReadFieldbusTimeout);
+    if (!e.check.accepted()) return fail(progress_line::Step1, e, texts::ReadFieldbusFailed);
     tick(progress_line::Step1);
     return true;
 }
@@ -93,28 +110,31 @@ bool UploadRun::readFieldbus() {
 bool UploadRun::readSubnet(int s) {
     const std::uint8_t subnet = static_cast<std::uint8_t>(s);
     const std::string number = std::to_string(s + 1);
+    const int line = subnetLine(s, progress_line::Step2);
     context_.subnet = s;
     ReceiveBuffer answer;
-    if (silent(exchange(command::ReadSubnetParameters, {subnet}, answer, waitForReadAnswer)))
-        return fail(texts::ReadSubnetTimeout);
-    if (validate(answer) != command::ReadSubnetParameters)
-        return fourSubnets() ? fail(texts::ReadSubnetFailedOfSubnet, {number}) : fail(texts::ReadSubnetFailed);
+    const Exchanged e = readIntoStore(command::ReadSubnetParameters, {subnet}, answer, waitForReadAnswer);
+    if (e.nothing()) return fail(line, e, texts::ReadSubnetTimeout);
+    if (!e.check.accepted())
+        return fourSubnets() ? fail(line, e, texts::ReadSubnetFailedOfSubnet, {number})
+                             : fail(line, e, texts::ReadSubnetFailed);
     if (!fourSubnets()) tick(progress_line::Step2);
 
     if (store_.subnetRecords[subnet][0] == 0 && !readCommandList(s)) return false;
-    tick(fourSubnets() ? progress_line::subnet(s) : progress_line::Step3);
+    tick(subnetLine(s, progress_line::Step3));
     return true;
 }
 
 bool UploadRun::readCommandList(int s) {
     const std::uint8_t subnet = static_cast<std::uint8_t>(s);
     const std::string number = std::to_string(s + 1);
+    const int line = subnetLine(s, progress_line::Step3);
     ReceiveBuffer answer;
-    if (silent(exchange(command::ReadCommandCount, {subnet}, answer, waitForReadAnswer)))
-        return fail(texts::ReadCommandCountTimeout);
-    if (validate(answer) != command::ReadCommandCount)
-        return fourSubnets() ? fail(texts::ReadCommandCountFailedOfSubnet, {number})
-                             : fail(texts::ReadCommandCountFailed);
+    const Exchanged counted = readIntoStore(command::ReadCommandCount, {subnet}, answer, waitForReadAnswer);
+    if (counted.nothing()) return fail(line, counted, texts::ReadCommandCountTimeout);
+    if (!counted.check.accepted())
+        return fourSubnets() ? fail(line, counted, texts::ReadCommandCountFailedOfSubnet, {number})
+                             : fail(line, counted, texts::ReadCommandCountFailed);
 
     // The validator bounded the count by the command table.
     const int count = store_.commandCounts[subnet];
@@ -123,16 +143,17 @@ bool UploadRun::readCommandList(int s) {
     for (int b = 0; b < batches; ++b) {
         ReceiveBuffer batch(kCommandBatchBufferSize);
         const std::uint8_t index = static_cast<std::uint8_t>(b);
-        if (silent(exchange(command::ReadCommandBatch, {subnet, index}, batch, waitForCommandBatch)))
-            return fail(texts::ReadCommandListTimeout);
-        bool whole = validate(batch) == command::ReadCommandBatch;
+        Exchanged e = readIntoStore(command::ReadCommandBatch, {subnet, index}, batch, waitForCommandBatch);
+        if (e.nothing()) return fail(line, e, texts::ReadCommandListTimeout);
         // Every command of the batch must have come.
+        bool whole = e.check.accepted();
         for (int k = b * size; whole && k < std::min(count, (b + 1) * size); ++k)
             whole = store_.commandReceived[subnet].test(static_cast<size_t>(k));
         if (!whole) {
+            if (e.check.accepted()) e.check.verdict = AnswerVerdict::Damaged;
             const std::string batchText = std::to_string(b);
-            return fourSubnets() ? fail(texts::ReadCommandListFailedOfSubnet, {number, batchText})
-                                 : fail(texts::ReadCommandListFailed, {batchText});
+            return fourSubnets() ? fail(line, e, texts::ReadCommandListFailedOfSubnet, {number, batchText})
+                                 : fail(line, e, texts::ReadCommandListFailed, {batchText});
         }
     }
     return true;
@@ -140,19 +161,18 @@ bool UploadRun::readCommandList(int s) {
 
 bool UploadRun::readTimeoutHandling() {
     if (!identity_.hasTimeoutHandling(project_.flags)) return true;
+    const bool legacy = project_.flags.legacyFlag244;
     ReceiveBuffer answer;
-    if (silent(exchange(command::ReadTimeoutHandling, {}, answer, waitForShortAnswer)))
-        return fail(texts::TimeoutHandlingTimeout);
-    // The value byte must be there: an answer without data carries none.
-    if (!wholeAnswer(answer, command::ReadTimeoutHandling, 1))
-        return fail(texts::TimeoutHandlingFailed);
+    // With legacyFlag244 the value byte is taken as it came.
+    const Exchanged e = read(command::ReadTimeoutHandling, answer, waitForShortAnswer, !legacy);
+    if (e.nothing()) return fail(progress_line::Status, e, texts::TimeoutHandlingTimeout);
+    if (!e.check.accepted()) return fail(progress_line::Status, e, texts::TimeoutHandlingFailed);
+    const std::uint8_t x = e.check.at(2);
     SubnetConfig& first = project_.subnet(0);
-    if (project_.flags.legacyFlag244) {
-        first.inputFaultReset = answer.at(2) != 0 ? texts::Enable.str() : texts::Disable.str();
+    if (legacy) {
+        first.inputFaultReset = x != 0 ? texts::Enable.str() : texts::Disable.str();
         return true;
     }
-    unscramble(answer);
-    const std::uint8_t x = answer.at(2);
     first.timeoutAction = x != 0 ? texts::ClearData.str() : texts::HoldData.str();
     if (x != 0) first.retransmissionTimes = std::to_string(x);
     return true;
@@ -162,18 +182,17 @@ bool UploadRun::readConfigurationData() {
     const VariantFlags& f = project_.flags;
     if (!((f.legacyFlag233a || f.legacyFlag246) && identity_.firmwareVersion > 29)) return true;
     ReceiveBuffer answer;
-    const WaitOutcome waited = exchange(command::ReadProfibusConfigData, {}, answer, waitForConfigurationData);
-    if (waited != WaitOutcome::Frame || !wholeAnswer(answer, command::ReadProfibusConfigData, 9) || answer.at(1) != 9)
-        return fail(texts::ReadConfigDataFailed);
-    unscramble(answer);
-    const std::size_t count = answer.at(2);
-    if (count > 8) return fail(texts::ReadConfigDataFailed);
+    Exchanged e = read(command::ReadProfibusConfigData, answer, waitForConfigurationData, true);
+    // At most eight configuration bytes follow the count.
+    if (e.check.accepted() && e.check.at(2) > 8) e.check.verdict = AnswerVerdict::Damaged;
+    if (!e.check.accepted()) return fail(progress_line::Status, e, texts::ReadConfigDataFailed);
+    const std::size_t count = e.check.at(2);
     FieldbusSettings& fb = project_.fieldbus;
     fb.profibusConfigMode = count != 0 ? texts::InputConfigurationData.str() : texts::UseBytesSelection.str();
     fb.profibusConfigData.clear();
     for (std::size_t i = 0; i < count; ++i) {
         char pair[4];
-        std::snprintf(pair, sizeof pair, "%02x ", answer.at(3 + i));
+        std::snprintf(pair, sizeof pair, "%02x ", e.check.at(3 + i));
         fb.profibusConfigData += pair;
     }
     return true;
@@ -182,39 +201,30 @@ bool UploadRun::readConfigurationData() {
 bool UploadRun::readProfibusSettings() {
     if (!identity_.readsProfibusSettings()) return true;
     ReceiveBuffer address(kSettingsBufferSize);
-    exchange(command::ReadProfibusAddress, {}, address, [](ByteLink& l, ReceiveBuffer& b) {
-        return waitForSettingAnswer(l, b, false);
-    });
-    if (!wholeAnswer(address, command::ReadProfibusAddress, 1))
-        return fail(texts::UploadFailedCheckPort);
-    unscramble(address);
-    project_.fieldbus.profibusAddress = std::to_string(address.at(2));
-
+    const Exchanged a = read(command::ReadProfibusAddress, address, settingRule, true);
+    if (!a.check.accepted()) return fail(progress_line::Status, a, texts::UploadFailedCheckPort);
     ReceiveBuffer modes(kSettingsBufferSize);
-    exchange(command::ReadConfigurationModes, {}, modes, [](ByteLink& l, ReceiveBuffer& b) {
-        return waitForSettingAnswer(l, b, false);
-    });
-    if (!wholeAnswer(modes, command::ReadConfigurationModes, 2))
-        return fail(texts::UploadFailedCheckPort);
-    unscramble(modes);
+    const Exchanged m = read(command::ReadConfigurationModes, modes, settingRule, true);
+    if (!m.check.accepted()) return fail(progress_line::Status, m, texts::UploadFailedCheckPort);
     FieldbusSettings& fb = project_.fieldbus;
-    fb.configurationMode = modes.at(2) != 0 ? texts::ViaKorvex.str() : texts::ViaProfibusMasterSoftware.str();
-    fb.compatibilityMode = modes.at(3) != 0 ? texts::Enable.str() : texts::Disable.str();
+    fb.profibusAddress = std::to_string(a.check.at(2));
+    fb.configurationMode = m.check.at(2) != 0 ? texts::ViaKorvex.str() : texts::ViaProfibusMasterSoftware.str();
+    fb.compatibilityMode = m.check.at(3) != 0 ? texts::Enable.str() : texts::Disable.str();
     return true;
 }
 
 bool UploadRun::readCharIntervals() {
     if (!identity_.hasCharIntervals(project_.flags)) return true;
     ReceiveBuffer answer;
-    exchange(command::ReadCharIntervals, {}, answer, waitForCharIntervals);
-    // The checksum is the one of the bytes as they came.
-    const bool valid = answer.size() >= 7 && answer.at(0) == command::ReadCharIntervals && answer.at(1) == 4 &&
-                       answer.at(6) == additiveChecksum(answer.bytes().first(6));
-    if (!valid) return fail(texts::CharIntervalsReadFailed);
-    unscramble(answer);
+    const Exchanged e = read(command::ReadCharIntervals, answer, waitForCharIntervals, true);
+    if (!e.check.accepted()) {
+        // Read last, after the project was converted: the upload has completed.
+        op_.showMessage(withCause({texts::CharIntervalsReadFailed, {}}, e.cause(), e.check.errorCode));
+        return false;
+    }
     SubnetConfig& first = project_.subnet(0);
-    first.charIntervalSend = std::to_string(answer.at(2) * 256 + answer.at(3));
-    first.charIntervalReceive = std::to_string(answer.at(4) * 256 + answer.at(5));
+    first.charIntervalSend = std::to_string(e.check.at(2) * 256 + e.check.at(3));
+    first.charIntervalReceive = std::to_string(e.check.at(4) * 256 + e.check.at(5));
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "app/transfer/download_window.h"
 #include "app/transfer/port_dialog.h"
 #include "app/transfer/transfer_window.h"
+#include "model/failure_cause.h"
 #include "model/kvx_file.h"
 #include "model/texts.h"
 #include "scripted_ui.h"
@@ -108,6 +109,7 @@ struct WindowEnd {
     QString title;
     QString status;
     QList<bool> ticks;
+    QList<bool> failures;  // lines marked failed
     QStringList lines;
     bool startEnabled = false;
     bool portOpen = true;
@@ -170,6 +172,7 @@ private:
                     end.status = window->statusText();
                     for (int line = 0; line < 7; ++line) {
                         end.ticks.append(window->tickShown(line));
+                        end.failures.append(window->failureShown(line));
                         end.lines.append(window->lineShown(line) ? window->lineText(line) : QString());
                     }
                     end.startEnabled = window->startButton()->isEnabled();
@@ -389,7 +392,11 @@ private slots:
         QVERIFY(end.seen);
         QCOMPARE(ui_->boxTexts(), QStringList{qtext(texts::DeviceTypeMismatch)});
         QCOMPARE(end.ticks, (QList<bool>{false, false, false, false, false, false, false}));
-        QCOMPARE(end.title, qtext(texts::DownloadRunning));
+        // The failure replaces "Please wait...": no step line is marked, as the
+        // gateway was never identified.
+        QCOMPARE(end.title, QString());
+        QCOMPARE(end.status, qtext(texts::DeviceTypeMismatch));
+        QCOMPARE(end.failures, (QList<bool>{false, false, false, false, false, false, false}));
         QVERIFY(!end.portOpen);
         QVERIFY(end.startEnabled);
         QVERIFY(projectFileBytes(w->project()) == before);
@@ -405,10 +412,78 @@ private slots:
         const WindowEnd end = runTransfer(*w, Cmd::Download);
 
         QVERIFY(end.seen);
-        QCOMPARE(ui_->boxTexts(), QStringList{qtext(Message{texts::CommandFailed, {"0"}})});
+        // The step's message, and below it why: the gateway did not answer.
+        const QString failure = qtext(withCause(Message{texts::CommandFailed, {"0"}}, FailureCause::NoAnswer));
+        QCOMPARE(ui_->boxTexts(), QStringList{failure});
+        QVERIFY(failure.endsWith(QStringLiteral("\nNo answer from the gateway.")));
         QCOMPARE(end.ticks.mid(0, 3), (QList<bool>{true, true, false}));
+        QCOMPARE(end.failures.mid(0, 3), (QList<bool>{false, false, true}));
+        QCOMPARE(end.status, failure);
+        QCOMPARE(end.title, QString());
         QVERIFY(end.startEnabled);
         QVERIFY(end.portOpen);  // kept for the next attempt
+        // The cross was shown while the message box was up.
+        QCOMPARE(ui_->asked.last().status, failure);
+    }
+
+    // A damaged answer names its cause in the upload window, and the next run
+    // starts clean: no cross, no old failure text.
+    void aDamagedUploadAnswerIsMarkedAndTheRetryStartsClean() {
+        const QString frames = framesOfTwoNodeProject();
+        QVERIFY(!frames.isEmpty());
+        Simulator sim({QStringLiteral("--device-type"), QStringLiteral("4"), QStringLiteral("--firmware"),
+                       QStringLiteral("6.0"), QStringLiteral("--frames"), frames, QStringLiteral("--fault"),
+                       QStringLiteral("15=corrupt")});
+        QVERIFY(!sim.path().isEmpty());
+        auto w = openWindow(sim.path());
+        const std::vector<std::uint8_t> before = projectFileBytes(w->project());
+
+        int phase = 0;     // 0 not started, 1 first run, 2 second run, 3 done
+        int finished = 0;  // runs ended
+        bool cleanAtRetry = false;
+        WindowEnd end;
+        QTimer driver;
+        driver.setInterval(20);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* ports = qobject_cast<PortDialog*>(modal)) {
+                ports->okButton()->click();
+                return;
+            }
+            auto* window = qobject_cast<TransferWindow*>(modal);
+            if (!window || window->running()) return;
+            if (phase == 0) {
+                connect(window, &TransferWindow::runFinished, this, [&finished] { ++finished; });
+                phase = 1;
+                window->startButton()->click();
+            } else if (phase == 1 && finished == 1) {
+                end.status = window->statusText();
+                for (int line = 0; line < 3; ++line) {
+                    end.ticks.append(window->tickShown(line));
+                    end.failures.append(window->failureShown(line));
+                }
+                phase = 2;
+                window->startButton()->click();
+                // The new run shows nothing of the old failure.
+                cleanAtRetry = window->statusText() == qtext(texts::PleaseWait) && !window->failureShown(2) &&
+                               !window->tickShown(0);
+            } else if (phase == 2 && finished == 2) {
+                phase = 3;
+                end.seen = true;
+                window->exitButton()->click();
+            }
+        });
+        driver.start();
+        w->action(Cmd::Upload)->trigger();
+
+        QVERIFY(end.seen);
+        const QString failure = qtext(withCause(Message{texts::ReadCommandCountFailed, {}}, FailureCause::Damaged));
+        QCOMPARE(end.status, failure);
+        QCOMPARE(end.ticks, (QList<bool>{true, true, false}));
+        QCOMPARE(end.failures, (QList<bool>{false, false, true}));
+        QVERIFY(cleanAtRetry);
+        QCOMPARE(ui_->boxTexts(), (QStringList{failure, failure}));
+        QVERIFY(projectFileBytes(w->project()) == before);  // nothing read was taken
     }
 };
 

@@ -93,7 +93,29 @@ Download canceled" "$out"
 start_sim silent --device-type 4 --firmware 5.2 --fault 10=silent
 out=$(timeout 60 "$cli" download p.kvx --port "$port")
 check "silent command exit" 1 $?
-check "silent command message" "Subnet 1 Modbus command congfiguration0Download" "$(echo "$out" | tail -n 1)"
+check "silent command message" "Subnet 1 Modbus command congfiguration0Download
+No answer from the gateway." "$(echo "$out" | tail -n 2)"
+
+# Damaged answers name their cause on the line after the step's message; an
+# upload that failed writes nothing.
+start_sim corrupt --device-type 4 --firmware 6.0 --config p.kvx --fault 33=corrupt
+out=$(timeout 60 "$cli" upload --port "$port" --kind 3 -o corrupt.kvx)
+check "corrupt timeout handling exit" 1 $?
+check "corrupt timeout handling message" "Download configuration parameters unsuccessfully
+The answer was damaged (checksum, length or command)." "$(echo "$out" | tail -n 2)"
+[[ ! -e corrupt.kvx ]]; check "nothing written after a damaged answer" 0 $?
+
+start_sim refusing --device-type 4 --firmware 6.0 --fault 03=error:2A
+out=$(timeout 60 "$cli" download p.kvx --port "$port" --yes)
+check "refused subnet exit" 1 $?
+check "refused subnet message" "Download subnet 1 Modbus parameter configuration failed
+The gateway refused the frame (error code 2A)." "$(echo "$out" | tail -n 2)"
+
+start_sim short --device-type 4 --firmware 5.2 --fault 32=short
+out=$(timeout 60 "$cli" download p.kvx --port "$port")
+check "short timeout handling exit" 1 $?
+check "short timeout handling message" "Download configuration parameters unsuccessfully
+No answer from the gateway." "$(echo "$out" | tail -n 2)"
 
 # A gateway of another kind.
 start_sim devicenet --device-type 1 --firmware 5.2

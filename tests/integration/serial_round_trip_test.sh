@@ -84,11 +84,13 @@ timeout 60 "$cli" upload --port "$port" --kind 2 -o late.kvx > late-upload.txt
 check "late upload exit" 0 $?
 same_project "late" p2.kvx late.kvx 6.0
 
-# A gateway refusing the command-count read: the step's message, nothing written.
+# A gateway refusing the command-count read: the step's message with the error
+# code below it, nothing written.
 start_sim refusing --device-type 2 --firmware 5.2 --fault 15=error
 timeout 60 "$cli" upload --port "$port" --kind 1 -o refused.kvx > refused.txt
 check "refused upload exit" 1 $?
-check "refused upload message" "Read Modbus command unsuccessfully" "$(tail -n 1 refused.txt)"
+check "refused upload message" "Read Modbus command unsuccessfully
+The gateway refused the frame (error code 0E)." "$(tail -n 2 refused.txt)"
 [[ ! -e refused.kvx ]]; check "nothing written after a refused read" 0 $?
 
 exit $((failures > 0))

@@ -6,10 +6,10 @@ namespace korvex::app {
 
 // ---------------------------------------------------------------- ForwardingOperator
 
-ForwardingOperator::ForwardingOperator(QObject* interfaceContext, Operator& target,
-                                       std::function<void(const StepReport&)> onStep,
-                                       const std::atomic<bool>& abandoned)
-    : context_(interfaceContext), target_(target), onStep_(std::move(onStep)), abandoned_(abandoned) {}
+ForwardingOperator::ForwardingOperator(QObject* interfaceContext, Operator& target, StepReceiver onStep,
+                                       StepReceiver onFailed, const std::atomic<bool>& abandoned)
+    : context_(interfaceContext), target_(target), onStep_(std::move(onStep)), onFailed_(std::move(onFailed)),
+      abandoned_(abandoned) {}
 
 void ForwardingOperator::showMessage(const Message& message, Icon icon) {
     shownKeys_.emplace_back(message.id.key);
@@ -36,6 +36,11 @@ void ForwardingOperator::stepDone(const StepReport& step) {
     QMetaObject::invokeMethod(context_, [onStep = onStep_, step] { onStep(step); }, Qt::QueuedConnection);
 }
 
+void ForwardingOperator::stepFailed(const StepReport& step) {
+    if (abandoned_ || !onFailed_) return;
+    QMetaObject::invokeMethod(context_, [onFailed = onFailed_, step] { onFailed(step); }, Qt::QueuedConnection);
+}
+
 // ---------------------------------------------------------------- TransferThread
 
 template <typename F>
@@ -52,12 +57,18 @@ auto TransferThread::callOnThread(F f) {
 }
 
 TransferThread::TransferThread(serial::PortOpener& opener, Operator& interfaceOperator,
-                               std::function<void(const StepReport&)> onStep, QObject* parent)
+                               ForwardingOperator::StepReceiver onStep, QObject* parent)
+    : TransferThread(opener, interfaceOperator, std::move(onStep), {}, parent) {}
+
+TransferThread::TransferThread(serial::PortOpener& opener, Operator& interfaceOperator,
+                               ForwardingOperator::StepReceiver onStep, ForwardingOperator::StepReceiver onFailed,
+                               QObject* parent)
     : QObject(parent), worker_(new QObject), relay_(new QObject(this)), opener_(opener) {
     thread_.setObjectName(QStringLiteral("serialTransfer"));
     worker_->moveToThread(&thread_);
     thread_.start();
-    operator_ = std::make_unique<ForwardingOperator>(relay_, interfaceOperator, std::move(onStep), abandoned_);
+    operator_ = std::make_unique<ForwardingOperator>(relay_, interfaceOperator, std::move(onStep), std::move(onFailed),
+                                                     abandoned_);
 }
 
 TransferThread::~TransferThread() {

@@ -23,12 +23,15 @@ namespace korvex::app {
 // an Operator on the interface thread.
 class ForwardingOperator : public Operator {
 public:
-    ForwardingOperator(QObject* interfaceContext, Operator& target, std::function<void(const StepReport&)> onStep,
+    using StepReceiver = std::function<void(const StepReport&)>;
+    // `onStep` receives the completed steps, `onFailed` (when set) the step that failed.
+    ForwardingOperator(QObject* interfaceContext, Operator& target, StepReceiver onStep, StepReceiver onFailed,
                        const std::atomic<bool>& abandoned);
 
     void showMessage(const Message& message, Icon icon = Icon::Warning) override;
     Answer ask(const Message& question, Buttons buttons, Icon icon = Icon::Question) override;
     void stepDone(const StepReport& step) override;
+    void stepFailed(const StepReport& step) override;
 
     // Keys of the messages and questions of the current run, in order.
     const std::vector<std::string>& shownKeys() const { return shownKeys_; }
@@ -37,7 +40,8 @@ public:
 private:
     QObject* context_;
     Operator& target_;
-    std::function<void(const StepReport&)> onStep_;
+    StepReceiver onStep_;
+    StepReceiver onFailed_;
     const std::atomic<bool>& abandoned_;
     std::vector<std::string> shownKeys_;
 };
@@ -51,8 +55,11 @@ class TransferThread : public QObject {
 public:
     // `interfaceOperator` shows the transfer's messages; `onStep` receives its
     // step reports; both are called on the interface thread.
-    TransferThread(serial::PortOpener& opener, Operator& interfaceOperator,
-                   std::function<void(const StepReport&)> onStep, QObject* parent = nullptr);
+    TransferThread(serial::PortOpener& opener, Operator& interfaceOperator, ForwardingOperator::StepReceiver onStep,
+                   QObject* parent = nullptr);
+    // The same, with `onFailed` receiving the step that failed (interface thread).
+    TransferThread(serial::PortOpener& opener, Operator& interfaceOperator, ForwardingOperator::StepReceiver onStep,
+                   ForwardingOperator::StepReceiver onFailed, QObject* parent = nullptr);
     ~TransferThread() override;
 
     // Opens the port on the transfer thread (closing one still open) and waits

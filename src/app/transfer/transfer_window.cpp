@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
@@ -29,6 +30,7 @@ TransferWindow::TransferWindow(QWidget* parent, serial::TransferDirection direct
     setWindowTitle(qtext(download ? texts::DownloadWindowTitle : texts::UploadWindowTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     tick_ = QIcon(QStringLiteral(":/icons/tick.svg")).pixmap(kTickSize, kTickSize);
+    cross_ = style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(kTickSize, kTickSize);
 
     auto* frame = new QGroupBox(this);
     auto* frameLayout = new QVBoxLayout(frame);
@@ -74,7 +76,8 @@ TransferWindow::TransferWindow(QWidget* parent, serial::TransferDirection direct
     layout_->addWidget(frame, 1);
     layout_->addLayout(buttons);
 
-    thread_ = std::make_unique<TransferThread>(opener, operator_, [this](const StepReport& s) { onStep(s); });
+    thread_ = std::make_unique<TransferThread>(
+        opener, operator_, [this](const StepReport& s) { onStep(s); }, [this](const StepReport& s) { onFailure(s); });
 }
 
 TransferWindow::~TransferWindow() { thread_.reset(); }
@@ -134,12 +137,26 @@ void TransferWindow::onStep(const StepReport& step) {
     line.text->setText(qtext(step.text));
     line.row->setVisible(true);
     line.tick->setPixmap(tick_);
+    line.failed = false;
+}
+
+void TransferWindow::onFailure(const StepReport& step) {
+    // The failure takes the place of "Please wait...": its message and cause.
+    setTitle(QString());
+    setStatus(qtext(step.text));
+    if (step.line < 0 || step.line >= serial::progress_line::Status || step.line >= kLineCount) return;
+    if (!linesLaidOut_) showLines(serial::deviceTypeForProject(project_));
+    Line& line = lines_[static_cast<std::size_t>(step.line)];
+    line.row->setVisible(true);
+    line.tick->setPixmap(cross_);
+    line.failed = true;
 }
 
 void TransferWindow::beginProgress(const Text& runningTitle) {
     for (int i = 0; i < kLineCount; ++i) {
         Line& line = lines_[static_cast<std::size_t>(i)];
         line.tick->clear();
+        line.failed = false;
         if (i >= serial::progress_line::FirstSubnet) line.row->setVisible(false);
     }
     setTitle(qtext(runningTitle));
@@ -173,7 +190,13 @@ bool TransferWindow::lineShown(int line) const {
 bool TransferWindow::tickShown(int line) const {
     if (line < 0 || line >= kLineCount) return false;
     const Line& l = lines_[static_cast<std::size_t>(line)];
-    return !l.row->isHidden() && !l.tick->pixmap().isNull();
+    return !l.row->isHidden() && !l.failed && !l.tick->pixmap().isNull();
+}
+
+bool TransferWindow::failureShown(int line) const {
+    if (line < 0 || line >= kLineCount) return false;
+    const Line& l = lines_[static_cast<std::size_t>(line)];
+    return !l.row->isHidden() && l.failed;
 }
 
 void TransferWindow::setButtonsEnabled(bool enabled) {

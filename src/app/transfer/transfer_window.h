@@ -8,7 +8,10 @@
 // the window opens, closed after a run that the transfer ends that way and
 // reopened by its name on the next press, closed by "Exit". A run happens on
 // the transfer thread; the window keeps painting, ticks its lines as the
-// transfer reports them, and shows the transfer's messages and questions.
+// transfer reports them, and shows the transfer's messages and questions. A
+// step that ends the run gets a cross instead of its tick, and the status line
+// shows the failure (message and cause) in place of "Please wait..."; the next
+// run starts without either.
 #include <QDialog>
 #include <QPixmap>
 #include <array>
@@ -45,6 +48,8 @@ public:
     QString lineText(int line) const;
     bool lineShown(int line) const;
     bool tickShown(int line) const;
+    // Whether line `line` shows the mark of a failed step.
+    bool failureShown(int line) const;
     bool running() const { return thread_->running(); }
     bool portOpen() { return thread_->portOpen(); }
 
@@ -92,11 +97,13 @@ private:
         QWidget* row = nullptr;
         QLabel* tick = nullptr;
         QLabel* text = nullptr;
+        bool failed = false;  // the icon place holds the failure mark, not a tick
     };
     static constexpr int kLineCount = 7;  // three steps, four subnets
 
     void onStart();
     void onStep(const StepReport& step);
+    void onFailure(const StepReport& step);
     void onFinished();
     void setButtonsEnabled(bool enabled);
 
@@ -106,6 +113,7 @@ private:
     QLabel* status_ = nullptr;
     std::array<Line, kLineCount> lines_{};
     QPixmap tick_;
+    QPixmap cross_;
     std::string portName_;  // the port opened last, reopened by later runs
     serial::SerialSettings settings_;
     QPushButton* start_ = nullptr;

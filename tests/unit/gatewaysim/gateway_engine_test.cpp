@@ -212,8 +212,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Late", {FaultKind::Late, 700}, "32 00 32", 700, 3},
                       FaultCase{"Silent", {FaultKind::Silent}, "", 0, 0},
                       // Answered as carried out, yet the value stays.
-                      FaultCase{"Forget", {FaultKind::Forget}, "32 00 32", 0, 0}),
+                      FaultCase{"Forget", {FaultKind::Forget}, "32 00 32", 0, 0},
+                      // Carried out; the answer loses its last byte.
+                      FaultCase{"Short", {FaultKind::Short}, "32 00", 0, 3},
+                      // The neighbouring command byte, with a checksum to match.
+                      FaultCase{"WrongCommand", {FaultKind::WrongCommand}, "33 00 33", 0, 3},
+                      // No data byte to flip: the checksum byte is.
+                      FaultCase{"CorruptWithoutData", {FaultKind::Corrupt}, "32 00 CD", 0, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GatewayEngine, CorruptFlipsTheFirstDataByteAndKeepsTheChecksum) {
+    GatewayEngine engine(kType4Fw52);
+    engine.setFault(0x33, Fault{FaultKind::Corrupt});
+    ASSERT_EQ(engine.receive(hexBytes("32 01 03 36"), 0).size(), 1u);
+    const auto answers = engine.receive(hexBytes("33 00 33"), 10);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(hexText(answers[0].bytes), "33 01 FC 37");
+}
 
 TEST(GatewayEngine, DropsAPartialRequestAfterAPause) {
     GatewayEngine engine(kType4Fw52);

@@ -57,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"Firmware6NoConfirmation", deviceTypeAnswer(4, 6, 0), std::nullopt, false,
                   {kDeviceTypeRequest, kScrambledDebugSwitch}, "DebugSwitchFailed"},
         EntryCase{"NoAnswerOpensTheMonitor", std::nullopt, std::nullopt, true, {kDeviceTypeRequest}, ""},
-        EntryCase{"ShortAnswerReadsFirmwareZero", hexBytes("01 08 04"), std::nullopt, true, {kDeviceTypeRequest}, ""}),
+        EntryCase{"ShortAnswerReadsFirmwareZero", hexBytes("01 08 04"), std::nullopt, true, {kDeviceTypeRequest}, ""},
+        // A damaged answer decides nothing: no switch, as without an answer.
+        EntryCase{"DamagedAnswerOpensWithoutSwitch", hexBytes("01 08 04 06 00 00 00 F4 00 00 00"), std::nullopt, true,
+                  {kDeviceTypeRequest}, ""},
+        // The confirmation's checksum is the one it came with.
+        EntryCase{"Firmware6ConfirmationWithWrongChecksum", deviceTypeAnswer(4, 6, 0), hexBytes("0F 02 00 00 12"), false,
+                  {kDeviceTypeRequest, kScrambledDebugSwitch}, "DebugSwitchFailed"}),
     serial::testing::CaseName{});
 
 TEST(EnterDebugState, SlowAnswerWithinSevenChecksIsStillTaken) {

@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "case_names.h"
 #include "gateway_engine.h"
 #include "mapping/auto_mapping.h"
+#include "model/failure_cause.h"
 #include "model/operator.h"
+#include "model/texts.h"
 #include "simulated_link.h"
 #include "serial/download.h"
 #include "serial/exchange.h"
@@ -425,6 +429,317 @@ TEST(GatewayFault, DeclinedStateSwitchLeavesTheGatewayUntouched) {
     EXPECT_EQ(runDownload(link, op, project, mapping, nullptr).outcome, TransferOutcome::Canceled);
     EXPECT_EQ(engine.state(), OperatingState::Communication);
     EXPECT_TRUE(engine.memory().subnets[0].commands.empty());
+}
+
+
+// ---- Fault matrix ---------------------------------------------------------------------
+// Every exchange of the download and the upload against every way an answer can go
+// wrong: the run ends within that exchange's wait with the step's message and the
+// cause below it, and nothing of the bad answer reaches the project.
+
+// A link whose cable is pulled when the first request with `command` is sent;
+// records when that request went out and what was sent after it.
+class RecordingLink : public ByteLink {
+public:
+    RecordingLink(SimulatedLink& inner, std::uint8_t command, bool unplug)
+        : inner_(inner), command_(command), unplug_(unplug) {}
+    bool send(std::span<const std::uint8_t> bytes) override {
+        if (!bytes.empty() && bytes[0] == command_ && !sentAt_) {
+            sentAt_ = inner_.nowMs();
+            if (unplug_) inner_.unplug();
+        } else if (sentAt_) {
+            ++sentAfter_;
+        }
+        return inner_.send(bytes);
+    }
+    std::size_t bytesWaiting() override { return inner_.bytesWaiting(); }
+    std::size_t read(std::span<std::uint8_t> out) override { return inner_.read(out); }
+    std::size_t waitForBytes(std::size_t count, int timeoutMs) override { return inner_.waitForBytes(count, timeoutMs); }
+    void purge() override { inner_.purge(); }
+    std::int64_t nowMs() override { return inner_.nowMs(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+
+    std::optional<std::int64_t> sentAt() const { return sentAt_; }
+    int sentAfter() const { return sentAfter_; }
+
+private:
+    SimulatedLink& inner_;
+    std::uint8_t command_;
+    bool unplug_;
+    std::optional<std::int64_t> sentAt_;
+    int sentAfter_ = 0;
+};
+
+enum class Injected { Silent, Late, ErrorFrame, BadChecksum, Short, WrongCommand, Corrupt, LinkLost };
+
+struct InjectedFault {
+    const char* name;
+    Injected kind;
+};
+
+// What a run does after the exchange failed.
+enum class After {
+    Stops,           // the run ends at once
+    GoesOn,          // a step that lets the download go on (its message only)
+    CompletesAnyway, // read after the project was converted: the upload completes
+};
+
+// Project fields an upload read fills; they must keep their reset values when
+// the read fails.
+using UploadedFields = std::function<std::vector<std::string>(const Project&)>;
+
+struct MatrixExchange {
+    const char* name;
+    Direction direction;
+    std::uint8_t command;
+    int kind;
+    bool legacyFlag246;       // asks for the PROFIBUS configuration data
+    int waitMs;               // the exchange's wait
+    const char* nothingKey;   // nothing arrived (silent, late, link lost)
+    const char* failedKey;    // a wrong answer arrived
+    const char* otherCommandKey;  // an answer with another command byte (error, wrong command)
+    After after;
+    bool replacesProject;     // the upload read comes after the project was reset
+    UploadedFields fields;    // upload reads after the reset: what they fill
+};
+
+struct MatrixCase {
+    MatrixExchange exchange;
+    InjectedFault fault;
+};
+
+std::string matrixName(const ::testing::TestParamInfo<std::tuple<MatrixExchange, InjectedFault>>& info) {
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
+// The message key and cause a fault gives at an exchange.
+struct Expected {
+    std::string key;
+    FailureCause cause;
+};
+
+Expected expectedFailure(const MatrixExchange& x, Injected fault) {
+    switch (fault) {
+        case Injected::Silent:
+        case Injected::Late: return {x.nothingKey, FailureCause::NoAnswer};
+        case Injected::LinkLost: return {x.nothingKey, FailureCause::LinkLost};
+        case Injected::ErrorFrame: return {x.otherCommandKey, FailureCause::Refused};
+        case Injected::WrongCommand: return {x.otherCommandKey, FailureCause::Damaged};
+        case Injected::Short: return {x.failedKey, FailureCause::NoAnswer};
+        case Injected::BadChecksum:
+        case Injected::Corrupt: return {x.failedKey, FailureCause::Damaged};
+    }
+    return {};
+}
+
+Fault engineFault(Injected kind) {
+    switch (kind) {
+        case Injected::Silent: return fault(FaultKind::Silent);
+        case Injected::Late: return fault(FaultKind::Late, 5000);  // beyond every wait
+        case Injected::ErrorFrame: return fault(FaultKind::ErrorFrame);
+        case Injected::BadChecksum: return fault(FaultKind::BadChecksum);
+        case Injected::Short: return fault(FaultKind::Short);
+        case Injected::WrongCommand: return fault(FaultKind::WrongCommand);
+        case Injected::Corrupt: return fault(FaultKind::Corrupt);
+        case Injected::LinkLost: break;
+    }
+    return fault(FaultKind::Forget);  // unused: the link fails instead
+}
+
+class FaultMatrix : public ::testing::TestWithParam<std::tuple<MatrixExchange, InjectedFault>> {};
+
+TEST_P(FaultMatrix, EndsWithinTheWaitWithTheStepMessageAndItsCause) {
+    const MatrixExchange& x = std::get<0>(GetParam());
+    const Injected kind = std::get<1>(GetParam()).kind;
+    GatewayEngine engine(DeviceOptions{static_cast<std::uint8_t>(x.kind + 1), 6, 0, 244});
+    SimulatedLink simulated(engine);
+    const Project original = richProject(x.kind, true);
+
+    Project before;  // the upload's project as the run found it
+    resetToDefaults(before, x.kind);
+    before.flags.legacyFlag246 = x.legacyFlag246;
+    Project target = before;
+    if (x.direction == Direction::Upload) {
+        Project sent = original;
+        ScriptedOperator quiet({Answer::Yes, Answer::Yes});
+        MappingState mapping;
+        ASSERT_EQ(runDownload(simulated, quiet, sent, mapping, nullptr).outcome, TransferOutcome::Completed)
+            << ::testing::PrintToString(quiet.shownKeys());
+    }
+    if (kind != Injected::LinkLost) engine.setFault(x.command, engineFault(kind));
+    RecordingLink link(simulated, x.command, kind == Injected::LinkLost);
+
+    ScriptedOperator op({Answer::Yes, Answer::Yes});
+    TransferOutcome outcome;
+    bool everything = false;
+    bool replaced = false;
+    if (x.direction == Direction::Download) {
+        Project sent = original;
+        MappingState mapping;
+        const DownloadResult result = runDownload(link, op, sent, mapping, nullptr);
+        outcome = result.outcome;
+        everything = result.everythingAcknowledged;
+    } else {
+        const UploadResult result = runUpload(link, op, target, nullptr);
+        outcome = result.outcome;
+        everything = result.everythingRead;
+        replaced = result.projectReplaced;
+    }
+
+    ASSERT_TRUE(link.sentAt()) << "the exchange was never reached" << lastFrames(simulated);
+    std::vector<const ScriptedOperator::Shown*> messages;
+    for (const auto& s : op.shown())
+        if (!s.question) messages.push_back(&s);
+    ASSERT_FALSE(messages.empty()) << lastFrames(simulated);
+    const Expected expected = expectedFailure(x, kind);
+    const Message& first = messages.front()->message;
+    EXPECT_EQ(first.id.key, expected.key) << lastFrames(simulated);
+    EXPECT_EQ(first.cause.key, causeMessage(expected.cause, 0).id.key) << first.fullText();
+    if (expected.cause == FailureCause::Refused) {
+        EXPECT_EQ(first.causeText(), causeMessage(expected.cause, 0x0E).text());
+    }
+    EXPECT_FALSE(everything);
+
+    // A pulled cable ends even a run that would go on after the step.
+    const After after = kind == Injected::LinkLost && x.after == After::GoesOn ? After::Stops : x.after;
+    if (after == After::Stops) {
+        EXPECT_EQ(messages.size(), 1u) << first.fullText();
+        EXPECT_EQ(outcome, TransferOutcome::Failed);
+        EXPECT_EQ(link.sentAfter(), 0) << "nothing is sent after the failed step";
+        // Within the exchange's wait (plus the few bytes' time on the wire).
+        EXPECT_LE(link.nowMs() - *link.sentAt(), x.waitMs + 20) << lastFrames(simulated);
+        // The failed step is marked, and the mark carries the message shown.
+        ASSERT_EQ(op.failedSteps().size(), 1u);
+        EXPECT_EQ(op.failedSteps()[0].text.fullText(), first.fullText());
+    } else {
+        // A late answer arrives during the next exchange, which then fails on its own.
+        if (kind != Injected::Late) {
+            EXPECT_EQ(outcome, TransferOutcome::Completed) << first.fullText();
+            EXPECT_TRUE(op.failedSteps().empty()) << "a step the run goes on after is not marked failed";
+        }
+    }
+    EXPECT_LT(link.nowMs(), kLongestRunMs);
+
+    if (x.direction == Direction::Upload) {
+        EXPECT_EQ(replaced, x.replacesProject);
+        if (!x.replacesProject) {
+            EXPECT_TRUE(sameContents(target, before)) << firstDifference(target, before);
+        } else {
+            Project reset = before;
+            resetForUpload(reset);
+            EXPECT_EQ(x.fields(target), x.fields(reset)) << "nothing of the refused answer reaches the project";
+        }
+    }
+}
+
+std::vector<std::string> timeoutFields(const Project& p) {
+    return {p.subnet(0).timeoutAction, p.subnet(0).retransmissionTimes};
+}
+std::vector<std::string> configDataFields(const Project& p) {
+    return {p.fieldbus.profibusConfigMode, p.fieldbus.profibusConfigData};
+}
+std::vector<std::string> profibusSettingFields(const Project& p) {
+    return {p.fieldbus.profibusAddress, p.fieldbus.configurationMode, p.fieldbus.compatibilityMode};
+}
+std::vector<std::string> intervalFields(const Project& p) {
+    return {p.subnet(0).charIntervalSend, p.subnet(0).charIntervalReceive};
+}
+
+const MatrixExchange kMatrixExchanges[] = {
+    {"DownloadIdentification", Direction::Download, 0x01, 3, false, wait_limit::DeviceType, "ReadDeviceTypeError",
+     "DownloadFailedCheckPort", "ReadDeviceTypeError", After::Stops, false, {}},
+    {"DownloadStateSwitch", Direction::Download, 0x0F, 3, false, wait_limit::StateSwitch, "ConfigurationStateFailed",
+     "ConfigurationStateFailed", "ConfigurationStateFailed", After::Stops, false, {}},
+    {"DownloadProfibusParameters", Direction::Download, 0x30, 3, false, wait_limit::Acknowledgement,
+     "FieldbusDownloadFailed", "FieldbusDownloadFailed", "FieldbusDownloadFailed", After::Stops, false, {}},
+    {"DownloadDeviceNetParameters", Direction::Download, 0x21, 0, false, wait_limit::Acknowledgement,
+     "FieldbusDownloadFailed", "FieldbusDownloadFailed", "FieldbusDownloadFailed", After::Stops, false, {}},
+    {"DownloadSubnetParameters", Direction::Download, 0x03, 3, false, wait_limit::Acknowledgement,
+     "SubnetParametersFailed", "SubnetParametersFailed", "SubnetParametersFailed", After::Stops, false, {}},
+    {"DownloadClearCommands", Direction::Download, 0x14, 2, false, wait_limit::Acknowledgement, "ClearSubnetFailed",
+     "ClearSubnetFailed", "ClearSubnetFailed", After::Stops, false, {}},
+    {"DownloadAddCommand", Direction::Download, 0x10, 3, false, wait_limit::Acknowledgement, "CommandFailed",
+     "CommandFailed", "CommandFailed", After::Stops, false, {}},
+    {"DownloadTimeoutHandling", Direction::Download, 0x32, 3, false, wait_limit::ShortAnswer,
+     "TimeoutHandlingTimeout", "TimeoutHandlingFailed", "TimeoutHandlingFailed", After::Stops, false, {}},
+    {"DownloadCharIntervals", Direction::Download, 0x05, 3, false, wait_limit::IntervalAcknowledgement,
+     "CharIntervalsWriteFailed", "CharIntervalsWriteFailed", "CharIntervalsWriteFailed", After::GoesOn, false, {}},
+    {"DownloadProfibusAddress", Direction::Download, 0x36, 3, false, wait_limit::SettingAfterPause,
+     "ProfibusAddressFailed", "ProfibusAddressFailed", "ProfibusAddressFailed", After::Stops, false, {}},
+    {"DownloadConfigurationModes", Direction::Download, 0x3A, 3, false, wait_limit::SettingAfterPause,
+     "ConfigurationModesFailed", "ConfigurationModesFailed", "ConfigurationModesFailed", After::Stops, false, {}},
+    {"UploadIdentification", Direction::Upload, 0x01, 3, false, wait_limit::ReadAnswer, "ReadDeviceTypeTimeout",
+     "UploadFailedCheckPort", "UploadFailedCheckPort", After::Stops, false, {}},
+    {"UploadDeviceNetParameters", Direction::Upload, 0x22, 0, false, wait_limit::ReadAnswer, "ReadFieldbusTimeout",
+     "ReadFieldbusFailed", "ReadFieldbusFailed", After::Stops, false, {}},
+    {"UploadProfibusParameters", Direction::Upload, 0x31, 1, false, wait_limit::ReadAnswer, "ReadFieldbusTimeout",
+     "ReadFieldbusFailed", "ReadFieldbusFailed", After::Stops, false, {}},
+    {"UploadSubnetParameters", Direction::Upload, 0x04, 3, false, wait_limit::ReadAnswer, "ReadSubnetTimeout",
+     "ReadSubnetFailed", "ReadSubnetFailed", After::Stops, false, {}},
+    {"UploadCommandCount", Direction::Upload, 0x15, 3, false, wait_limit::ReadAnswer, "ReadCommandCountTimeout",
+     "ReadCommandCountFailed", "ReadCommandCountFailed", After::Stops, false, {}},
+    {"UploadCommandBatch", Direction::Upload, 0x16, 3, false, wait_limit::CommandBatch, "ReadCommandListTimeout",
+     "ReadCommandListFailed", "ReadCommandListFailed", After::Stops, false, {}},
+    {"UploadTimeoutHandling", Direction::Upload, 0x33, 3, false, wait_limit::ShortAnswer, "TimeoutHandlingTimeout",
+     "TimeoutHandlingFailed", "TimeoutHandlingFailed", After::Stops, true, timeoutFields},
+    {"UploadConfigurationData", Direction::Upload, 0x35, 3, true, wait_limit::ConfigurationData,
+     "ReadConfigDataFailed", "ReadConfigDataFailed", "ReadConfigDataFailed", After::Stops, true, configDataFields},
+    {"UploadProfibusAddress", Direction::Upload, 0x37, 3, false, wait_limit::Setting, "UploadFailedCheckPort",
+     "UploadFailedCheckPort", "UploadFailedCheckPort", After::Stops, true, profibusSettingFields},
+    {"UploadConfigurationModes", Direction::Upload, 0x3B, 3, false, wait_limit::Setting, "UploadFailedCheckPort",
+     "UploadFailedCheckPort", "UploadFailedCheckPort", After::Stops, true, profibusSettingFields},
+    {"UploadCharIntervals", Direction::Upload, 0x06, 3, false, wait_limit::CharIntervals, "CharIntervalsReadFailed",
+     "CharIntervalsReadFailed", "CharIntervalsReadFailed", After::CompletesAnyway, true, intervalFields},
+};
+
+const InjectedFault kInjectedFaults[] = {
+    {"Silent", Injected::Silent},       {"Late", Injected::Late},
+    {"ErrorFrame", Injected::ErrorFrame}, {"BadChecksum", Injected::BadChecksum},
+    {"Short", Injected::Short},         {"WrongCommand", Injected::WrongCommand},
+    {"Corrupt", Injected::Corrupt},     {"LinkLost", Injected::LinkLost},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, FaultMatrix,
+                         ::testing::Combine(::testing::ValuesIn(kMatrixExchanges), ::testing::ValuesIn(kInjectedFaults)),
+                         matrixName);
+
+// The clear of a single-subnet gateway lets the download go on: its message
+// carries the cause, the commands are still written.
+TEST(FaultMatrix, RefusedClearOfOneSubnetGoesOnWithItsCause) {
+    GatewayEngine engine(DeviceOptions{4, 6, 0, 244});
+    SimulatedLink link(engine);
+    engine.setFault(0x14, fault(FaultKind::Corrupt));
+    Project project = richProject(3, true);
+    ScriptedOperator op({Answer::Yes, Answer::Yes});
+    MappingState mapping;
+    const DownloadResult result = runDownload(link, op, project, mapping, nullptr);
+    EXPECT_EQ(result.outcome, TransferOutcome::Completed);
+    EXPECT_FALSE(result.everythingAcknowledged);
+    EXPECT_EQ(messagesOf(op), std::vector<std::string>{"ClearCommandsFailed"});
+    EXPECT_EQ(op.shown()[1].message.cause.key, texts::CauseDamaged.key);
+    EXPECT_TRUE(op.failedSteps().empty());
+    EXPECT_EQ(engine.memory().subnets[0].commands.size(), 4u);
+}
+
+// The 3-byte PROFIBUS parameters answer of the long-form gateways is taken
+// without its checksum, as older gateways need; its length and command are
+// still checked.
+TEST(FaultMatrix, LongProfibusAnswerIsTakenWithoutItsChecksumOnly) {
+    for (const auto& [kind, completes] : {std::pair{FaultKind::BadChecksum, true}, std::pair{FaultKind::Short, false},
+                                          std::pair{FaultKind::WrongCommand, false}}) {
+        GatewayEngine engine(DeviceOptions{4, 6, 0, 244});
+        SimulatedLink link(engine);
+        Project sent = richProject(3, true);
+        ScriptedOperator quiet({Answer::Yes, Answer::Yes});
+        MappingState mapping;
+        ASSERT_EQ(runDownload(link, quiet, sent, mapping, nullptr).outcome, TransferOutcome::Completed);
+        engine.setFault(0x31, fault(kind));
+        Project uploaded;
+        resetToDefaults(uploaded, 3);
+        ScriptedOperator op;
+        EXPECT_EQ(runUpload(link, op, uploaded, nullptr).outcome == TransferOutcome::Completed, completes)
+            << ::testing::PrintToString(op.shownKeys());
+    }
 }
 
 }  // namespace

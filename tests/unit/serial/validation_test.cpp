@@ -9,6 +9,7 @@
 #include <string>
 
 #include "serial/gateway_frame.h"
+#include "serial/gateway_protocol.h"
 
 namespace korvex::serial {
 namespace {
@@ -197,6 +198,121 @@ TEST(UploadValidation, RefusedAnswersStoreNothing) {
     answer = {0x15, 0x03, 0x00, 0x65, 0x00, 0x7D};
     EXPECT_EQ(validateUploadAnswer(answer, shortForm(0), store).command, 0);
     EXPECT_EQ(store.commandCounts[0], 0);
+}
+
+
+// ---- One answer against its request ------------------------------------------------
+
+struct CheckCase {
+    const char* name;
+    Bytes received;
+    AnswerExpectation expected;
+    AnswerVerdict verdict;
+    std::uint8_t errorCode;
+    Bytes frame;  // accepted or refused: the frame, data unscrambled
+};
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class AnswerChecks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(AnswerChecks, CommandLengthAndChecksumBeforeAnyDataByte) {
+    const CheckCase& c = GetParam();
+    Bytes received = c.received;
+    const AnswerCheck check = checkAnswer(received, c.expected);
+    EXPECT_EQ(check.verdict, c.verdict);
+    EXPECT_EQ(check.errorCode, c.errorCode);
+    EXPECT_EQ(Bytes(check.frame.begin(), check.frame.end()), c.frame);
+}
+
+AnswerExpectation plain(std::uint8_t cmd) { return {cmd, false, -1, true}; }
+AnswerExpectation scrambledAnswer(std::uint8_t cmd) { return {cmd, true, -1, true}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerChecks,
+    ::testing::Values(
+        CheckCase{"Acknowledgement", {0x32, 0x00, 0x32}, plain(0x32), AnswerVerdict::Accepted, 0, {0x32, 0x00, 0x32}},
+        CheckCase{"AcknowledgementWithoutItsChecksum", {0x32, 0x00}, plain(0x32), AnswerVerdict::Missing, 0, {}},
+        CheckCase{"AcknowledgementWithWrongChecksum", {0x32, 0x00, 0x33}, plain(0x32), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"AcknowledgementWithData", {0x32, 0x01, 0x00, 0x33}, plain(0x32), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"AnotherCommand", {0x33, 0x01, 0x03, 0x37}, plain(0x32), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"ErrorForm", {0xB2, 0x02, 0x2A, 0x00, 0xDE}, plain(0x32), AnswerVerdict::Refused, 0x2A,
+                  {0xB2, 0x02, 0x2A, 0x00, 0xDE}},
+        CheckCase{"ScrambledErrorFormGivesTheCodeUnscrambled", {0xB2, 0x02, 0x8F, 0x00, 0x43}, scrambledAnswer(0x32),
+                  AnswerVerdict::Refused, 0x2A, {0xB2, 0x02, 0x2A, 0x00, 0xDE}},
+        CheckCase{"ErrorFormWithWrongChecksum", {0xB2, 0x02, 0x2A, 0x00, 0xDF}, plain(0x32), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"ErrorFormOfAnotherRequest", {0xB3, 0x02, 0x2A, 0x00, 0xDF}, plain(0x32), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"ErrorFormWithThreeDataBytes", {0xB2, 0x03, 0x2A, 0x00, 0x00, 0xDF}, plain(0x32),
+                  AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"TimeoutHandlingValue", {0x33, 0x01, 0x03, 0x37}, plain(0x33), AnswerVerdict::Accepted, 0,
+                  {0x33, 0x01, 0x03, 0x37}},
+        // A flipped value byte with the checksum of the value sent.
+        CheckCase{"TimeoutHandlingValueFlipped", {0x33, 0x01, 0x12, 0x37}, plain(0x33), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"TimeoutHandlingScrambled", {0x33, 0x01, 0xA6, 0xDA}, scrambledAnswer(0x33), AnswerVerdict::Accepted,
+                  0, {0x33, 0x01, 0x03, 0x37}},
+        CheckCase{"TimeoutHandlingWithoutValue", {0x33, 0x00, 0x33}, plain(0x33), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"ProfibusAddressFlipped", {0x37, 0x01, 0xB4, 0x38}, plain(0x37), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"ConfigurationModes", {0x3B, 0x02, 0x01, 0x00, 0x3E}, plain(0x3B), AnswerVerdict::Accepted, 0,
+                  {0x3B, 0x02, 0x01, 0x00, 0x3E}},
+        CheckCase{"ConfigurationModesOneByteOnly", {0x3B, 0x01, 0x01, 0x3D}, plain(0x3B), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"ConfigurationDataOfEightBytes", {0x35, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0x3D}, plain(0x35),
+                  AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"CharIntervals", {0x06, 0x04, 0x00, 0x05, 0x00, 0x06, 0x15}, plain(0x06), AnswerVerdict::Accepted, 0,
+                  {0x06, 0x04, 0x00, 0x05, 0x00, 0x06, 0x15}},
+        CheckCase{"StateSwitchAcknowledgement", {0x0F, 0x02, 0x00, 0x00, 0x11}, scrambledAnswer(0x0F),
+                  AnswerVerdict::Accepted, 0, {0x0F, 0x02, 0x00, 0x00, 0x11}},
+        CheckCase{"StateSwitchAcknowledgementWithWrongChecksum", {0x0F, 0x02, 0x00, 0x00, 0x12}, scrambledAnswer(0x0F),
+                  AnswerVerdict::Damaged, 0, {}},
+        // Known wrong from its length byte, before the rest has come.
+        CheckCase{"BatchLengthNotWholeRecords", {0x16, 0x0E}, plain(0x16), AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"BatchOfOneStillComing", {0x16, 0x0D, 0x00}, plain(0x16), AnswerVerdict::Missing, 0, {}},
+        CheckCase{"ShortSubnetFormWhereTheLongIsAwaited", kShortSubnet, AnswerExpectation{0x04, false, 0x17, true},
+                  AnswerVerdict::Damaged, 0, {}},
+        CheckCase{"LongProfibusFormWithoutItsChecksumTest", {0x31, 0x03, 0x01, 0x03, 0x01, 0x00},
+                  AnswerExpectation{0x31, false, -1, false}, AnswerVerdict::Accepted, 0,
+                  {0x31, 0x03, 0x01, 0x03, 0x01, 0x00}},
+        CheckCase{"Nothing", {}, plain(0x32), AnswerVerdict::Missing, 0, {}}),
+    testing::CaseName());
+
+struct CauseCase {
+    const char* name;
+    WaitOutcome waited;
+    AnswerVerdict verdict;
+    FailureCause cause;
+};
+void PrintTo(const CauseCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureCauses : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(FailureCauses, FollowTheWaitAndTheCheck) {
+    EXPECT_EQ(failureCause(GetParam().waited, GetParam().verdict), GetParam().cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FailureCauses,
+    ::testing::Values(CauseCase{"Accepted", WaitOutcome::Frame, AnswerVerdict::Accepted, FailureCause::None},
+                      CauseCase{"ErrorFrame", WaitOutcome::Frame, AnswerVerdict::Refused, FailureCause::Refused},
+                      CauseCase{"BadChecksum", WaitOutcome::Frame, AnswerVerdict::Damaged, FailureCause::Damaged},
+                      CauseCase{"WrongLengthStillComing", WaitOutcome::Partial, AnswerVerdict::Damaged,
+                                FailureCause::Damaged},
+                      CauseCase{"CutShort", WaitOutcome::Partial, AnswerVerdict::Missing, FailureCause::NoAnswer},
+                      CauseCase{"Silent", WaitOutcome::Nothing, AnswerVerdict::Missing, FailureCause::NoAnswer},
+                      CauseCase{"PortGone", WaitOutcome::LinkLost, AnswerVerdict::Missing, FailureCause::LinkLost},
+                      CauseCase{"PortGoneMidAnswer", WaitOutcome::LinkLost, AnswerVerdict::Damaged,
+                                FailureCause::LinkLost}),
+    testing::CaseName());
+
+TEST(AnswerCatalogue, AllowsTheLengthsOfEachAnswer) {
+    EXPECT_TRUE(answerLengthAllowed(0x16, 1));     // an empty batch
+    EXPECT_TRUE(answerLengthAllowed(0x16, 241));   // twenty records
+    EXPECT_FALSE(answerLengthAllowed(0x16, 253));  // more than a batch holds
+    EXPECT_FALSE(answerLengthAllowed(0x16, 14));
+    EXPECT_TRUE(answerLengthAllowed(0x04, 0x0E));
+    EXPECT_TRUE(answerLengthAllowed(0x04, 0x17));
+    EXPECT_FALSE(answerLengthAllowed(0x04, 0x0F));
+    EXPECT_TRUE(answerLengthAllowed(0x31, 2));
+    EXPECT_TRUE(answerLengthAllowed(0x31, 3));
+    EXPECT_FALSE(answerLengthAllowed(0x32, 1));
+    EXPECT_FALSE(answerLengthAllowed(0x55, 0));  // no answer of the catalogue
 }
 
 }  // namespace

@@ -18,6 +18,35 @@ Bytes acknowledgement(std::uint8_t command) { return serial::makeFrame(command, 
 
 bool isErrorFrame(const Bytes& answer) { return !answer.empty() && (answer[0] & cmd::ErrorBit); }
 
+// Applies the faults that change an answer on its way out (after scrambling).
+void damage(Answer& answer, const Fault& fault) {
+    Bytes& bytes = answer.bytes;
+    if (bytes.size() < serial::kFrameOverhead) return;
+    switch (fault.kind) {
+        case FaultKind::BadChecksum:
+            ++bytes.back();
+            break;
+        case FaultKind::Late:
+            answer.delayMs = std::max(fault.lateMs, 0);
+            break;
+        case FaultKind::Short:
+            bytes.pop_back();
+            break;
+        case FaultKind::WrongCommand: {
+            // The neighbouring code: never the error form, and the checksum follows it.
+            const std::uint8_t other = static_cast<std::uint8_t>(bytes[0] ^ 0x01);
+            bytes.back() = static_cast<std::uint8_t>(bytes.back() + other - bytes[0]);
+            bytes[0] = other;
+            break;
+        }
+        case FaultKind::Corrupt:
+            bytes[bytes[1] > 0 ? 2 : bytes.size() - 1] ^= 0xFF;
+            break;
+        default:
+            break;
+    }
+}
+
 std::span<const std::uint8_t> dataOf(const Bytes& frame) {
     return std::span<const std::uint8_t>(frame).subspan(2, frame[1]);
 }
@@ -134,11 +163,10 @@ std::optional<Answer> GatewayEngine::handleFrame(Bytes frame, std::int64_t nowMs
             answer.bytes = carryOut(frame, false);
         }
     }
-    if (scrambles() && answer.bytes[0] != cmd::ReadDeviceType) serial::scrambleFrame(answer.bytes);
-    if (const auto fault = faults_.find(code); fault != faults_.end()) {
-        if (fault->second.kind == FaultKind::BadChecksum) ++answer.bytes.back();
-        if (fault->second.kind == FaultKind::Late) answer.delayMs = std::max(fault->second.lateMs, 0);
-    }
+    // The device-type answer, error answer included, is never scrambled: the
+    // program learns the firmware from it.
+    if (scrambles() && code != cmd::ReadDeviceType) serial::scrambleFrame(answer.bytes);
+    if (const auto fault = faults_.find(code); fault != faults_.end()) damage(answer, fault->second);
     return answer;
 }
 

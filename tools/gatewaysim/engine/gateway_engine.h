@@ -67,6 +67,10 @@ enum class FaultKind : std::uint8_t {
     Silent,       // ignore the request: no answer, nothing changes
     Forget,       // answer as if carried out, but keep nothing it writes (a gateway
                   // whose memory does not take the write)
+    Short,         // carry it out, answer without the answer's last byte
+    WrongCommand,  // carry it out, answer with another command byte (checksum to match)
+    Corrupt,       // carry it out, answer with its first data byte flipped (the
+                   // checksum byte when it has no data) and the checksum left as it was
 };
 
 struct Fault {

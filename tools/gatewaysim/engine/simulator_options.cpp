@@ -18,8 +18,11 @@ const char* const kSimulatorUsage =
     "  --config FILE.kvx    start with this project as if it had been downloaded\n"
     "  --frames FILE        start with these frames (as korvex-cli frames prints them)\n"
     "  --fault CMD=KIND     answer command CMD (hex) wrongly; KIND is error[:CODE],\n"
-    "                       badsum, late:MS, silent or forget (answers as if carried\n"
-    "                       out, keeps nothing) (repeatable)\n"
+    "                       badsum, late:MS, silent, forget (answers as if carried\n"
+    "                       out, keeps nothing), short (the answer without its last\n"
+    "                       byte), wrongcmd (another command byte, checksum to match)\n"
+    "                       or corrupt (first data byte flipped, checksum as it was)\n"
+    "                       (repeatable)\n"
     "  --device PATH        serve this serial device instead of a new pseudo-terminal\n"
     "  --quit-after-idle S  exit after S seconds without a request\n"
     "  --net ADDRESS        serve the network side instead: the search on UDP 18801 and\n"
@@ -116,6 +119,12 @@ std::optional<std::pair<std::uint8_t, Fault>> parseFaultSpec(const std::string& 
         fault.kind = FaultKind::Silent;
     } else if (name == "forget" && colon == std::string::npos) {
         fault.kind = FaultKind::Forget;
+    } else if (name == "short" && colon == std::string::npos) {
+        fault.kind = FaultKind::Short;
+    } else if (name == "wrongcmd" && colon == std::string::npos) {
+        fault.kind = FaultKind::WrongCommand;
+    } else if (name == "corrupt" && colon == std::string::npos) {
+        fault.kind = FaultKind::Corrupt;
     } else {
         return std::nullopt;
     }
@@ -202,7 +211,8 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const std::vector<std::str
                 options.framesFile = *v;
             } else if (arg == "--fault") {
                 const auto fault = parseFaultSpec(*v);
-                if (!fault) return fail("--fault must be CMD=error[:CODE], CMD=badsum, CMD=late:MS, CMD=silent or CMD=forget");
+                if (!fault) return fail("--fault must be CMD=error[:CODE], CMD=badsum, CMD=late:MS, CMD=silent, CMD=forget, "
+                                   "CMD=short, CMD=wrongcmd or CMD=corrupt");
                 options.faults.push_back(*fault);
             } else if (arg == "--net") {
                 const auto address = parseAddress(*v);
