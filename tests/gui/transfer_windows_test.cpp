@@ -409,7 +409,7 @@ private slots:
         QVERIFY(!sim.path().isEmpty());
         auto w = openWindow(sim.path());
 
-        const WindowEnd end = runTransfer(*w, Cmd::Download);
+        const WindowEnd end = runTransfer(*w, Cmd::Download, QStringLiteral("download-failure.png"));
 
         QVERIFY(end.seen);
         // The step's message, and below it why: the gateway did not answer.
