@@ -42,6 +42,19 @@ void appendHexUpper(std::string& out, std::uint8_t b) {
 
 }  // namespace
 
+std::vector<std::string> DebugRows::operator[](std::size_t row) const {
+    std::vector<std::string> cells;
+    const std::string& text = rows_.at(row);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = text.find('\t', start);
+        cells.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return cells;
+}
+
 std::vector<DebugColumn> debugColumns(DebugLayout layout) {
     if (layout == DebugLayout::Master)
         return {{texts::ColumnIndex, 2},         {texts::ColumnStatus, 2},           {texts::ColumnSlaveAddress, 2},
@@ -86,8 +99,10 @@ DebugUpdate DebugSession::show(const DebugReport& report) {
     readDataText_ = cells.back();
     if (store_.isOpen()) store_.append(savedLine(layout_, cells));
     if (rowLimit_ > 0) {
-        rows_.push_front(cells);
-        for (; rows_.size() > rowLimit_; ++update.dropOldest) rows_.pop_back();
+        std::string joined = cells[0];
+        for (std::size_t c = 1; c < cells.size(); ++c) joined += '\t' + cells[c];
+        rows_.rows_.push_front(std::move(joined));
+        for (; rows_.size() > rowLimit_; ++update.dropOldest) rows_.rows_.pop_back();
     }
     update.insertRow = true;
     update.cells = std::move(cells);
@@ -103,7 +118,7 @@ std::optional<Message> DebugSession::keepEveryRow() { return store_.open(); }
 
 void DebugSession::clear() {
     reportIndex_ = 0;
-    rows_.clear();
+    rows_.rows_.clear();
     store_.clear();
     readDataText_.clear();
 }
@@ -120,8 +135,8 @@ bool DebugSession::forEachSavedPiece(const std::function<bool(std::string_view)>
     if (layout_ == DebugLayout::Master && !sink(masterHeader())) return true;
     if (store_.isOpen()) return store_.forEachNewestFirst(sink);
     if (store_.failure()) return false;
-    for (const auto& cells : rows_)
-        if (!sink(savedLine(layout_, cells))) break;
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        if (!sink(savedLine(layout_, rows_[row]))) break;
     return true;
 }
 

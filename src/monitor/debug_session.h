@@ -49,6 +49,23 @@ struct DebugUpdate {
     bool readDataChanged = false;  // readDataText() changed
 };
 
+// The rows a debug list keeps, newest first. A long session keeps thousands,
+// so each row is held as one text (its cells joined by tabs) and cut into
+// cells when asked.
+class DebugRows {
+public:
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    // The cells of row `row` (0 = newest).
+    std::vector<std::string> operator[](std::size_t row) const;
+    std::vector<std::string> front() const { return (*this)[0]; }
+    std::vector<std::string> back() const { return (*this)[rows_.size() - 1]; }
+
+private:
+    friend class DebugSession;
+    std::deque<std::string> rows_;
+};
+
 class DebugSession {
 public:
     // `rowLimit`: the rows kept in rows() (0: none, for a front end that
@@ -86,7 +103,7 @@ public:
     const std::string& readDataText() const { return readDataText_; }
     // The rows the list keeps (the latest rowLimit), newest first, each with
     // one cell per column.
-    const std::deque<std::vector<std::string>>& rows() const { return rows_; }
+    const DebugRows& rows() const { return rows_; }
 
     // "Save Content" / "Stop Saving": whether a path was chosen and waits for
     // the file to be written; the caller owns the path.
@@ -115,7 +132,7 @@ private:
     bool displaying_ = true;
     bool saving_ = false;
     std::string readDataText_;
-    std::deque<std::vector<std::string>> rows_;
+    DebugRows rows_;
 };
 
 }  // namespace korvex::monitor
