@@ -7,7 +7,12 @@
 // at 10 bits a byte) and with the cap the original timer design puts on it
 // (one report per 200 ms, 300 ms and 100 ms tick).
 //
-//   build/bench/bench_monitor [--reports N]
+// With --debug-soak-seconds N it runs the debug monitor that long at the wire
+// rate instead, each report shown in the window's model (the list's row cap and
+// the store of every row on disk), and prints the process's resident memory
+// (VmRSS) at the start, when the list has reached its cap, and at the end.
+//
+//   build/bench/bench_monitor [--reports N] [--debug-soak-seconds N]
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -231,12 +237,84 @@ void ethernetMonitor(std::size_t n) {
     print("ethernet monitor, loopback", counter, 0, 10.0);
 }
 
+// The process's resident memory in kB (VmRSS), 0 when it cannot be read.
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return 0;
+}
+
+// Shows each report in the debug window's model, as the window does, until
+// the time is up.
+class SoakHandler : public monitor::ReportHandler {
+public:
+    SoakHandler(monitor::PumpControl& control, Clock::time_point end)
+        : control_(control), end_(end), session_(monitor::DebugLayout::Master) {
+        if (auto failure = session_.keepEveryRow()) std::printf("    no store of every row: %s\n", failure->text().c_str());
+    }
+    void debugReport(const monitor::DebugReport& r) override {
+        const monitor::DebugUpdate update = session_.show(r);
+        ++reports;
+        if (update.dropOldest > 0 && capReachedKb == 0) capReachedKb = residentKb();
+        if (Clock::now() >= end_) control_.requestStop();
+    }
+    monitor::DebugSession& session() { return session_; }
+
+    std::size_t reports = 0;
+    long capReachedKb = 0;
+
+private:
+    monitor::PumpControl& control_;
+    Clock::time_point end_;
+    monitor::DebugSession session_;
+};
+
+void debugSoak(int seconds) {
+    Simulator sim({"--baud", "19200", "--firmware", "5.2", "--debug-layout", "master", "--report-rate", "fast"});
+    io::LineSettings line;
+    line.baudRate = monitor::kDebugBaud;
+    std::string error;
+    auto link = io::SerialByteLink::open(sim.firstLine(), line, &error);
+    if (!link || !monitor::readDebugInformation(*link).layout) {
+        std::printf("debug soak: no link or no information answer %s\n", error.c_str());
+        return;
+    }
+    const long startKb = residentKb();
+    const auto start = Clock::now();
+    monitor::PumpControl control;
+    SoakHandler handler(control, start + std::chrono::seconds(seconds));
+    monitor::runDebugMonitor(*link, monitor::DebugLayout::Master, control, handler);
+    const long endKb = residentKb();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("debug soak, 19200, %.0f s: %zu reports (%.1f/s), %zu rows in the list, %llu kept on disk\n", took,
+                handler.reports, static_cast<double>(handler.reports) / took, handler.session().rows().size(),
+                static_cast<unsigned long long>(handler.session().rowsKept()));
+    std::printf("    VmRSS start %ld kB", startKb);
+    if (handler.capReachedKb > 0) std::printf(", list full (%zu rows) %ld kB", monitor::kMaxDebugRows, handler.capReachedKb);
+    std::printf(", end %ld kB: growth %+ld kB", endKb, endKb - startKb);
+    if (handler.capReachedKb > 0) std::printf(" (%+ld kB since the list was full)", endKb - handler.capReachedKb);
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::size_t n = 2000;
+    int soakSeconds = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--reports") == 0) n = static_cast<std::size_t>(std::max(2, std::atoi(argv[i + 1])));
+        if (std::strcmp(argv[i], "--debug-soak-seconds") == 0) soakSeconds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (soakSeconds > 0) {
+        debugSoak(soakSeconds);
+        return 0;
     }
     serialMonitor(n);
     debugMonitor(std::max<std::size_t>(n / 10, 2));

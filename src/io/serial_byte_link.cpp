@@ -139,6 +139,9 @@ bool SerialByteLink::send(std::span<const std::uint8_t> bytes) {
     if (!isOpen()) return false;
     if (bytes.empty()) return true;
     port_->clearError();
+    // With its receive queue full the port writes nothing more (it stops at the
+    // bytes it cannot take), so a burst that arrived unread would fail the send.
+    parkReceived();
     const auto written = port_->write(reinterpret_cast<const char*>(bytes.data()),
                                       static_cast<qint64>(bytes.size()));
     if (written != static_cast<qint64>(bytes.size())) {
@@ -147,46 +150,71 @@ bool SerialByteLink::send(std::span<const std::uint8_t> bytes) {
     }
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(writeTimeoutMs(bytes.size(), settings_.baudRate));
-    while (port_->bytesToWrite() > 0) {
+    while (port_->bytesToWrite() > 0 && isOpen()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
-        if (left <= 0 || !port_->waitForBytesWritten(static_cast<int>(left))) break;
+        if (left <= 0) break;
+        if (!port_->waitForBytesWritten(static_cast<int>(left))) {
+            // Bytes came in meanwhile and filled the queue, or the port failed.
+            checkForFailure();
+            parkReceived();
+        }
     }
     const bool allWritten = port_->bytesToWrite() == 0;
     checkForFailure();
     return allWritten && isOpen();
 }
 
+void SerialByteLink::parkReceived() {
+    if (!port_->isOpen()) return;
+    const QByteArray waiting = port_->readAll();
+    const auto* first = reinterpret_cast<const std::uint8_t*>(waiting.constData());
+    inbox_.insert(inbox_.end(), first, first + waiting.size());
+}
+
+std::size_t SerialByteLink::queued() const {
+    const std::size_t inPort = port_->isOpen() ? static_cast<std::size_t>(port_->bytesAvailable()) : 0;
+    return inbox_.size() + inPort;
+}
+
 std::size_t SerialByteLink::bytesWaiting() {
     pullPending();
-    return port_->isOpen() ? static_cast<std::size_t>(port_->bytesAvailable()) : 0;
+    return queued();
 }
 
 std::size_t SerialByteLink::read(std::span<std::uint8_t> out) {
-    if (out.empty() || !port_->isOpen()) return 0;
+    if (out.empty()) return 0;
+    const std::size_t parked = std::min(out.size(), inbox_.size());
+    std::copy_n(inbox_.begin(), parked, out.begin());
+    inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(parked));
+    out = out.subspan(parked);
+    if (out.empty() || !port_->isOpen()) return parked;
     if (static_cast<std::size_t>(port_->bytesAvailable()) < out.size()) pullPending();
-    if (!port_->isOpen()) return 0;
+    if (!port_->isOpen()) return parked;
     const auto got = port_->read(reinterpret_cast<char*>(out.data()), static_cast<qint64>(out.size()));
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
+    return parked + (got > 0 ? static_cast<std::size_t>(got) : 0);
 }
 
 std::size_t SerialByteLink::waitForBytes(std::size_t count, int timeoutMs) {
     pullPending();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    while (isOpen() && static_cast<std::size_t>(port_->bytesAvailable()) < count) {
+    while (isOpen() && queued() < count) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
         if (left <= 0) break;
+        // A full queue takes nothing more from the driver: make room first.
+        parkReceived();
         port_->waitForReadyRead(static_cast<int>(left));
         checkForFailure();
     }
-    return port_->isOpen() ? static_cast<std::size_t>(port_->bytesAvailable()) : 0;
+    return queued();
 }
 
 void SerialByteLink::purge() {
+    inbox_.clear();
     if (!port_->isOpen()) return;
     pullPending();
     if (!failed_) port_->clear(QSerialPort::Input);

@@ -10,6 +10,7 @@
 // one that opens links on other threads first creates its own.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,8 @@ struct LineSettings {
     Parity parity = Parity::None;
     int stopBits = 1;  // 1 or 2
     // Bytes the link holds in its receive queue before it stops pulling from the
-    // driver (the transfer code reads far smaller answers).
+    // driver (the transfer code reads far smaller answers). A send never fails
+    // for a full queue: the link parks what waits and reads it out later.
     int readBufferSize = 4069;
 };
 
@@ -68,12 +70,18 @@ private:
     void pullPending();
     // Records a failure of the port (unplugged, closed by the peer).
     void checkForFailure();
+    // Moves what the port's receive queue holds into inbox_. A full queue
+    // blocks the port's writes, so a send parks the queue before it waits.
+    void parkReceived();
+    std::size_t queued() const;
 
     std::unique_ptr<QSerialPort> port_;
     std::string path_;
     LineSettings settings_;
     std::string lastError_;
     bool failed_ = false;
+    // Bytes taken from the port while a send waited, read before the port's own.
+    std::deque<std::uint8_t> inbox_;
     std::chrono::steady_clock::time_point epoch_;
 };
 

@@ -1,8 +1,11 @@
 #include "monitor/debug_session.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "model/file_io.h"
 #include "model/texts.h"
+#include "monitor/record_file.h"
 #include "monitor/row_texts.h"
 
 namespace korvex::monitor {
@@ -21,6 +24,16 @@ const std::string& masterHeader() {
 
 std::size_t dataColumn(DebugLayout layout) { return layout == DebugLayout::Master ? 5 : 2; }
 
+// One line of the saved file.
+std::string savedLine(DebugLayout layout, const std::vector<std::string>& c) {
+    if (layout == DebugLayout::Master)
+        return c[0] + "\t" + c[1] + "\t" + c[2] + "\t\t" + c[3] + "\t" + c[4] + "\t\t" + c[5] + "\r\n";
+    return c[0] + "\t" + c[1] + "\t" + c[2] + "\r\n";
+}
+
+// Pieces of the saved file are gathered up to this size before each write.
+constexpr std::size_t kSaveChunk = 64 * 1024;
+
 void appendHexUpper(std::string& out, std::uint8_t b) {
     static constexpr char digits[] = "0123456789ABCDEF";
     out += digits[b >> 4];
@@ -28,6 +41,19 @@ void appendHexUpper(std::string& out, std::uint8_t b) {
 }
 
 }  // namespace
+
+std::vector<std::string> DebugRows::operator[](std::size_t row) const {
+    std::vector<std::string> cells;
+    const std::string& text = rows_.at(row);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = text.find('\t', start);
+        cells.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return cells;
+}
 
 std::vector<DebugColumn> debugColumns(DebugLayout layout) {
     if (layout == DebugLayout::Master)
@@ -71,7 +97,13 @@ DebugUpdate DebugSession::show(const DebugReport& report) {
     }
     cells.push_back(debugDataText(report));
     readDataText_ = cells.back();
-    rows_.push_front(cells);
+    if (store_.isOpen()) store_.append(savedLine(layout_, cells));
+    if (rowLimit_ > 0) {
+        std::string joined = cells[0];
+        for (std::size_t c = 1; c < cells.size(); ++c) joined += '\t' + cells[c];
+        rows_.rows_.push_front(std::move(joined));
+        for (; rows_.size() > rowLimit_; ++update.dropOldest) rows_.rows_.pop_back();
+    }
     update.insertRow = true;
     update.cells = std::move(cells);
     update.readDataChanged = true;
@@ -82,9 +114,12 @@ Text DebugSession::displayButtonText() const {
     return displaying_ ? texts::MonitorStopDisplaying : texts::MonitorContinueDisplay;
 }
 
+std::optional<Message> DebugSession::keepEveryRow() { return store_.open(); }
+
 void DebugSession::clear() {
     reportIndex_ = 0;
-    rows_.clear();
+    rows_.rows_.clear();
+    store_.clear();
     readDataText_.clear();
 }
 
@@ -96,16 +131,43 @@ bool DebugSession::clickRow(std::size_t row) {
 
 Text DebugSession::saveButtonText() const { return saving_ ? texts::MonitorStopSaving : texts::MonitorSaveContent; }
 
-std::string DebugSession::savedFileText() const {
+bool DebugSession::forEachSavedPiece(const std::function<bool(std::string_view)>& sink) {
+    if (layout_ == DebugLayout::Master && !sink(masterHeader())) return true;
+    if (store_.isOpen()) return store_.forEachNewestFirst(sink);
+    if (store_.failure()) return false;
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        if (!sink(savedLine(layout_, rows_[row]))) break;
+    return true;
+}
+
+std::string DebugSession::savedFileText() {
     std::string out;
-    if (layout_ == DebugLayout::Master) out += masterHeader();
-    for (const auto& c : rows_) {
-        if (layout_ == DebugLayout::Master)
-            out += c[0] + "\t" + c[1] + "\t" + c[2] + "\t\t" + c[3] + "\t" + c[4] + "\t\t" + c[5] + "\r\n";
-        else
-            out += c[0] + "\t" + c[1] + "\t" + c[2] + "\r\n";
-    }
+    forEachSavedPiece([&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
+}
+
+std::optional<Message> DebugSession::writeSavedFile(const std::string& path) {
+    RecordFile file;
+    if (std::optional<Message> failure = file.open(path)) return failure;
+    std::string chunk;
+    int writeError = 0;
+    const auto flush = [&] {
+        if (!file.append(chunk)) writeError = errno ? errno : EIO;
+        chunk.clear();
+        return writeError == 0;
+    };
+    const bool read = forEachSavedPiece([&](std::string_view piece) {
+        chunk += piece;
+        return chunk.size() < kSaveChunk || flush();
+    });
+    if (writeError == 0 && !chunk.empty()) flush();
+    file.close();
+    if (writeError != 0) return fileErrorMessage(writeError, path, FileAction::Save);
+    if (!read) return store_.failure() ? *store_.failure() : fileErrorMessage(EIO, path, FileAction::Save);
+    return std::nullopt;
 }
 
 }  // namespace korvex::monitor

@@ -548,6 +548,72 @@ private slots:
                                 "1\tRespond correctly\t5\t\t3\t16\t\t 12\r\n"));
     }
 
+    void debugListKeepsTheLatestRowsAndSaveWritesTheWholeSession() {
+        auto link = debugGateway(5, 3, 0);
+        auto dialog = debugMonitor(link);
+        QVERIFY(dialog);
+        const int reports = static_cast<int>(monitor::kMaxDebugRows) + 25;
+        Bytes burst;
+        for (int i = 0; i < reports; ++i) {
+            const Bytes r = masterReport(0, 5, 3, static_cast<std::uint16_t>(i), {});
+            burst.insert(burst.end(), r.begin(), r.end());
+        }
+        link->feed(burst);
+        QTRY_COMPARE_WITH_TIMEOUT(link->sendCount(), size_t(reports) + 2, 60000);
+        QTRY_COMPARE(dialog->list()->item(0, 0)->text(), QString::number(reports));
+        // The oldest rows scrolled away; the list stops at its cap.
+        QCOMPARE(dialog->list()->rowCount(), int(monitor::kMaxDebugRows));
+        QCOMPARE(dialog->list()->item(dialog->list()->rowCount() - 1, 0)->text(), QStringLiteral("26"));
+
+        const QString path = dir_->filePath(QStringLiteral("long.txt"));
+        ui_->savePaths.enqueue(path);
+        dialog->saveButton()->click();
+        dialog->saveButton()->click();
+        const QStringList lines = readFile(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), reports + 1);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Index")));
+        QCOMPARE(lines[1], QStringLiteral("%1\tRespond correctly\t5\t\t3\t%2\t\t").arg(reports).arg(reports - 1));
+        QCOMPARE(lines.last(), QStringLiteral("1\tRespond correctly\t5\t\t3\t0\t\t"));
+    }
+
+    void lostPortEndsTheSessionWithTheCauseAndSendWaitsForTheNextOpen() {
+        // Both windows: the status says the link was lost, Send is off, and
+        // nothing claims the port failed to open.
+        auto serialLink = std::make_shared<ScriptedLink>();
+        auto serial = serialMonitor(serialLink);
+        QVERIFY(serial);
+        QVERIFY(serial->statusLabel()->text().isEmpty());
+        serialLink->unplug();
+        QTRY_VERIFY(!serial->pumpRunning());
+        QCOMPARE(serial->statusLabel()->text(), QStringLiteral("The connection to the gateway was lost."));
+        QVERIFY(!serial->sendButton()->isEnabled());
+        QVERIFY(ui_->boxTexts().isEmpty());
+        // The port opened again: Send is back and the status is clear.
+        opener_->links.push_back(std::make_shared<ScriptedLink>());
+        QVERIFY(serial->openSerial(onePort()));
+        QVERIFY(serial->sendButton()->isEnabled());
+        QVERIFY(serial->statusLabel()->text().isEmpty());
+        serial->exitButton()->click();
+
+        auto debugLink = debugGateway(5, 3, 0);
+        auto debug = debugMonitor(debugLink);
+        QVERIFY(debug);
+        debugLink->feed(masterReport(0, 5, 3, 0x10, {0x12}));
+        QTRY_COMPARE(debug->list()->rowCount(), 1);
+        debugLink->unplug();
+        QTRY_VERIFY(!debug->pumpRunning());
+        QCOMPARE(debug->statusLabel()->text(), QStringLiteral("The connection to the gateway was lost."));
+        QVERIFY(!debug->sendButton()->isEnabled());
+        QVERIFY(ui_->boxTexts().isEmpty());
+        auto again = debugGateway(5, 3, 0);
+        opener_->links.push_back(again);
+        QVERIFY(debug->open(onePort()));
+        QVERIFY(debug->sendButton()->isEnabled());
+        QVERIFY(debug->statusLabel()->text().isEmpty());
+        QCOMPARE(debug->list()->rowCount(), 0);
+        debug->exitButton()->click();
+    }
+
     void stopDebugAndExitAsksFromFirmware53On() {
         struct Case {
             std::uint8_t major;

@@ -206,17 +206,19 @@ private:
     bool recordFailed_ = false;
 };
 
+// Prints each row as it arrives and keeps none: with --save every row goes to
+// the session's store on disk, written out newest first at the end.
 class DebugPrinter : public CountingHandler {
 public:
     DebugPrinter(monitor::PumpControl& control, std::optional<std::uint64_t> count, monitor::DebugLayout layout)
-        : CountingHandler(control, count), session_(layout) {}
+        : CountingHandler(control, count), session_(layout, 0) {}
 
     void debugReport(const monitor::DebugReport& report) override {
         const auto update = session_.show(report);
         if (update.insertRow) printRow(update.cells);
         counted();
     }
-    const monitor::DebugSession& session() const { return session_; }
+    monitor::DebugSession& session() { return session_; }
 
 private:
     monitor::DebugSession session_;
@@ -248,7 +250,7 @@ int cmdMonitor(const Args& args) {
         if (!link) return fail(serial::portFailureMessage({texts::MonitorPortOpenFailed, {}}, *o.port, error));
         SignalStop stopOnSignals(control);
         end = monitor::runSerialMonitor(*link, control, printer);
-        if (end == monitor::PumpEnd::LinkFailed) printError({texts::MonitorPortOpenFailed, {}});
+        if (end == monitor::PumpEnd::LinkFailed) printError({texts::CauseLinkLost, {}});
     } else {
         std::string reason;
         auto socket = io::UdpDatagramSocket::open(&reason);
@@ -272,6 +274,12 @@ int cmdDebug(const Args& args) {
     if (auto wrong = takeOptions(args, true, o)) return *wrong;
     std::optional<PendingWrite> write;
     if (!checkWrite(o, true, write)) return kExitFailure;
+    // The file is checked as monitor --save checks it, before the gateway is
+    // touched, so a session is never run for a recording that cannot be kept.
+    if (o.save) {
+        monitor::RecordFile record;
+        if (auto error = record.open(*o.save)) return fail(*error);
+    }
 
     io::SerialPortOpener opener;
     std::optional<Message> failure;
@@ -285,13 +293,16 @@ int cmdDebug(const Args& args) {
     monitor::PumpControl control;
     if (write) control.setPendingWrite(*write);
     DebugPrinter printer(control, o.count, *information.layout);
+    if (o.save) {
+        if (auto error = printer.session().keepEveryRow()) return fail(*error);
+    }
     monitor::PumpEnd end;
     {
         SignalStop stopOnSignals(control);
         end = monitor::runDebugMonitor(*link, *information.layout, control, printer);
     }
     bool ok = end == monitor::PumpEnd::Stopped;
-    if (end == monitor::PumpEnd::LinkFailed) printError({texts::MonitorPortOpenFailed, {}});
+    if (end == monitor::PumpEnd::LinkFailed) printError({texts::CauseLinkLost, {}});
     // "Stop debug and exit": the pump has sent the stop request; firmware newer
     // than 5.2 is asked whether it shall leave the debug state (--leave answers Yes).
     if (ok && information.information.asksBeforeLeaving()) {
@@ -299,7 +310,7 @@ int cmdDebug(const Args& args) {
         if (o.leave) ok = monitor::leaveDebugState(*link);
     }
     if (o.save) {
-        if (auto error = monitor::writeSavedFile(*o.save, printer.session().savedFileText())) {
+        if (auto error = printer.session().writeSavedFile(*o.save)) {
             printError(*error);
             ok = false;
         }

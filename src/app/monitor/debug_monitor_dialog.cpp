@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
@@ -54,6 +55,8 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
     QPalette red = complaint_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     complaint_->setPalette(red);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("statusLabel"));
 
     send_ = makeButton(this, texts::MonitorSend, "sendButton");
     save_ = makeButton(this, texts::MonitorSaveContent, "saveButton");
@@ -89,9 +92,10 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
     layout->addLayout(fields);
     layout->addWidget(complaint_);
     layout->addLayout(buttons);
+    layout->addWidget(status_);
 
     worker_ = std::make_unique<MonitorWorker>(opener, operator_);
-    connect(worker_.get(), &MonitorWorker::pumpEnded, this, [this] { send_->setEnabled(true); });
+    connect(worker_.get(), &MonitorWorker::pumpEnded, this, &DebugMonitorDialog::onPumpEnded);
 }
 
 DebugMonitorDialog::~DebugMonitorDialog() {
@@ -133,6 +137,12 @@ bool DebugMonitorDialog::open(const serial::SerialPorts& ports) {
         return false;
     }
     session_.emplace(*check.layout);
+    // Every row goes to the session's store for "Save"; without a temporary
+    // file the saved file holds the rows the list kept.
+    (void)session_->keepEveryRow();
+    list_->setRowCount(0);
+    status_->clear();
+    send_->setEnabled(true);
     buildColumns();
     startPump();
     return true;
@@ -185,8 +195,19 @@ void DebugMonitorDialog::onReport(const monitor::DebugReport& report, bool displ
     }
     const monitor::DebugUpdate update = session_->show(report);
     if (update.insertRow) insertReportRow(list_, 0, update.cells, Qt::AlignLeft);
+    // The oldest rows scroll away (the session's store keeps them for "Save").
+    if (update.dropOldest > 0)
+        list_->setRowCount(std::max(0, list_->rowCount() - static_cast<int>(update.dropOldest)));
     if (update.readDataChanged) readData_->setPlainText(fromUtf8(session_->readDataText()));
     emit reportHandled();
+}
+
+void DebugMonitorDialog::onPumpEnded() {
+    if (closing_ || worker_->pumpEnd() != monitor::PumpEnd::LinkFailed) return;
+    // The port went away (unplugged, or an answer could not be written): the
+    // session has ended; Send waits for the port to be opened again.
+    status_->setText(qtext(texts::CauseLinkLost));
+    send_->setEnabled(false);
 }
 
 void DebugMonitorDialog::clickRow(int row) {
@@ -249,8 +270,8 @@ void DebugMonitorDialog::onSave() {
         save_->setText(qtext(session_->saveButtonText()));
         return;
     }
-    // "Stop Saving" writes the rows shown now, top to bottom.
-    if (const std::optional<Message> failure = monitor::writeSavedFile(savePath_, session_->savedFileText()))
+    // "Stop Saving" writes every row of the session, newest first.
+    if (const std::optional<Message> failure = session_->writeSavedFile(savePath_))
         operator_.showMessage(*failure);
     session_->setSaving(false);
     savePath_.clear();

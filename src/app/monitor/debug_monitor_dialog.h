@@ -2,8 +2,9 @@
 // The debug-mode "Monitor/Modify" window: the gateway in its debug state
 // reports every frame of its subnet over the serial port (19200 baud). The
 // window reads the debug information first (firmware, subnet protocol ->
-// layout), then shows each report as a row on top, keeps the last data in the
-// " Read data" box, and has the next report answered with a write when "Send"
+// layout), then shows each report as a row on top (the latest
+// monitor::kMaxDebugRows rows; "Save" writes every row of the session from the
+// session's store on disk), keeps the last data in the " Read data" box, and has the next report answered with a write when "Send"
 // accepted one. Rules, rows and the saved file are monitor::DebugSession's and
 // the Send checks'; the pump runs on the window's worker thread.
 #include <QDialog>
@@ -44,6 +45,8 @@ public:
     QLineEdit* addressEdit() const { return address_; }
     QLineEdit* dataEdit() const { return data_; }
     QLabel* complaintField() const { return complaint_; }
+    // The state of the link: empty while it works, the cause once it was lost.
+    QLabel* statusLabel() const { return status_; }
     QPushButton* sendButton() const { return send_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* displayButton() const { return display_; }
@@ -73,6 +76,7 @@ private:
     void fitColumns();
     void startPump();
     void onReport(const monitor::DebugReport& report, bool displayed);
+    void onPumpEnded();
     void onSend();
     void onSave();
     void onDisplay();
@@ -94,6 +98,7 @@ private:
     QLineEdit* address_ = nullptr;
     QLineEdit* data_ = nullptr;
     QLabel* complaint_ = nullptr;
+    QLabel* status_ = nullptr;
     QPushButton* send_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* display_ = nullptr;

@@ -46,6 +46,8 @@ MonitorDialog::MonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener
     exit_ = new QPushButton(qtext(texts::ExitButton), this);
     exit_->setObjectName(QStringLiteral("exitButton"));
     for (QPushButton* b : {send_, save_, display_, exit_}) b->setAutoDefault(false);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("statusLabel"));
     connect(send_, &QPushButton::clicked, this, &MonitorDialog::onSend);
     connect(save_, &QPushButton::clicked, this, &MonitorDialog::onSave);
     connect(display_, &QPushButton::clicked, this, &MonitorDialog::onDisplay);
@@ -67,14 +69,25 @@ MonitorDialog::MonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener
     layout->addWidget(list_, 1);
     layout->addLayout(fields);
     layout->addLayout(buttons);
+    layout->addWidget(status_);
 
     worker_ = std::make_unique<MonitorWorker>(opener, operator_);
-    connect(worker_.get(), &MonitorWorker::pumpEnded, this, [this] {
-        send_->setEnabled(true);
-        // The serial port failed while reports were coming (unplugged).
-        if (!closing_ && mode_ == monitor::MonitorMode::Serial && worker_->pumpEnd() == monitor::PumpEnd::LinkFailed)
-            operator_.showMessage(Message{texts::MonitorPortOpenFailed, {}});
-    });
+    connect(worker_.get(), &MonitorWorker::pumpEnded, this, &MonitorDialog::onPumpEnded);
+}
+
+void MonitorDialog::onPumpEnded() {
+    const bool lost =
+        !closing_ && mode_ == monitor::MonitorMode::Serial && worker_->pumpEnd() == monitor::PumpEnd::LinkFailed;
+    if (!lost) {
+        send_->setEnabled(!linkLost_);
+        return;
+    }
+    // The serial port failed while reports were coming (unplugged, or an
+    // answer could not be written): the session has ended, the status says
+    // why, and Send waits for the port to be opened again.
+    linkLost_ = true;
+    status_->setText(qtext(texts::CauseLinkLost));
+    send_->setEnabled(false);
 }
 
 MonitorDialog::~MonitorDialog() {
@@ -98,6 +111,9 @@ bool MonitorDialog::openSerial(const serial::SerialPorts& ports) {
         operator_.showMessage(*failure);
         return false;
     }
+    linkLost_ = false;
+    status_->clear();
+    send_->setEnabled(true);
     buildColumns();
     startPump();
     return true;
@@ -189,7 +205,7 @@ void MonitorDialog::onEthernetReport(const monitor::EthernetMonitorReport& repor
 }
 
 void MonitorDialog::onWriteDone(bool dropped) {
-    send_->setEnabled(true);
+    send_->setEnabled(!linkLost_);
     if (dropped && mode_ == monitor::MonitorMode::Serial)
         operator_.showMessage(Message{texts::MonitorPortReadFailed, {}});
 }

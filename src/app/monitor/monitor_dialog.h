@@ -20,6 +20,7 @@
 #include "net/net_link.h"
 #include "serial/port_open.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -58,6 +59,8 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* displayButton() const { return display_; }
     QPushButton* exitButton() const { return exit_; }
+    // The state of the link: empty while it works, the cause once it was lost.
+    QLabel* statusLabel() const { return status_; }
     bool pumpRunning() const;
     // Reports shown or handled so far (rows may have been emptied since).
     int reportsHandled() const { return reportsHandled_; }
@@ -78,6 +81,7 @@ private:
     void onSerialReport(const monitor::SerialMonitorReport& report);
     void onEthernetReport(const monitor::EthernetMonitorReport& report);
     void onWriteDone(bool dropped);
+    void onPumpEnded();
     void onSend();
     void onSave();
     void onDisplay();
@@ -101,6 +105,8 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* display_ = nullptr;
     QPushButton* exit_ = nullptr;
+    QLabel* status_ = nullptr;
+    bool linkLost_ = false;
 };
 
 }  // namespace korvex::app

@@ -3,6 +3,7 @@
 #include "io/serial_byte_link.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -37,6 +38,18 @@ public:
     const std::string& path() const { return path_; }
     void write(const Bytes& bytes) const {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Writes as the terminal takes the bytes, giving up after `ms` without room.
+    std::size_t writeAsTaken(const Bytes& bytes, int ms) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            pollfd p{master_, POLLOUT, 0};
+            if (::poll(&p, 1, ms) != 1) break;
+            const auto n = ::write(master_, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 512));
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
     }
     Bytes readExactly(std::size_t count) const {
         Bytes out;
@@ -181,6 +194,54 @@ TEST(SerialByteLink, OpeningPurgesWhatWasPendingBefore) {
     got.resize(link->read(got));
     EXPECT_EQ(got, (Bytes{0x01}));
 }
+
+// A burst that waits unread (a gateway that reported before anyone read, a
+// slow machine) never fails the next send: the reply goes out and every byte
+// of the burst is still read, in order. The sizes lie below, just above and
+// far above the link's receive queue.
+struct BurstCase {
+    const char* name;
+    std::size_t bytes;
+};
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
+
+class SerialByteLinkBurst : public ::testing::TestWithParam<BurstCase> {};
+
+TEST_P(SerialByteLinkBurst, ASendAfterAnUnreadBurstGoesOutAndTheBurstIsKept) {
+    PseudoTerminal pty;
+    auto link = openLink(pty.path());
+    ASSERT_TRUE(link);
+    Bytes burst(GetParam().bytes);
+    for (std::size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    // The terminal takes a few kilobytes; the rest follows as the link reads.
+    std::size_t written = 0;
+    std::thread gateway([&] { written = pty.writeAsTaken(burst, kPatientMs); });
+    // The link has pulled what its queue takes; the rest waits in the driver.
+    EXPECT_GT(link->waitForBytes(burst.size() < 4000 ? burst.size() : 4000, kPatientMs), 0u);
+    const Bytes reply{0xD4, 0x01, 0x00, 0xD5};
+    const bool sent = link->send(reply);
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(link->isOpen());
+    if (sent) {
+        EXPECT_EQ(pty.readExactly(reply.size()), reply);
+    }
+    Bytes got;
+    std::array<std::uint8_t, 700> chunk{};
+    for (int i = 0; i < 1000 && got.size() < burst.size(); ++i) {
+        if (link->waitForBytes(1, kPatientMs) == 0) break;
+        const std::size_t n = link->read(chunk);
+        got.insert(got.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
+    }
+    gateway.join();
+    EXPECT_EQ(written, burst.size());
+    EXPECT_EQ(got, burst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SerialByteLinkBurst,
+                         ::testing::Values(BurstCase{"UnderTheQueue", 3000}, BurstCase{"JustOverTheQueue", 5000},
+                                           BurstCase{"ThreeQueuesFull", 12000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A pseudo-terminal keeps only the rate and the stop bits (the kernel forces
 // 8 data bits without parity on it), so those are what is checked here.

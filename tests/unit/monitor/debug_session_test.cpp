@@ -2,7 +2,15 @@
 // switch, the read-data box, clearing and the saved file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
 #include "hex_bytes.h"
+#include "model/texts.h"
 #include "monitor/debug_session.h"
 #include "serial/gateway_frame.h"
 
@@ -93,6 +101,107 @@ TEST(DebugSavedFile, SlaveAndUserConfigHaveNoHeader) {
     user.show(report(DebugLayout::UserConfig, "d3 02 00 0b"));
     EXPECT_EQ(user.savedFileText(), "2\tSerial port->PROFIBUS\t0B \r\n1\tPROFIBUS->Serial port\t0A \r\n");
     EXPECT_EQ(DebugSession(DebugLayout::Slave).savedFileText(), "");
+}
+
+// Long sessions: the list keeps only the latest rows, the kept store every
+// row, and the saved file is the whole session, newest first.
+struct RowCapCase {
+    const char* name;
+    std::size_t rowLimit;
+    int reports;
+    bool keepEveryRow;
+    std::size_t rowsKept;
+    std::size_t linesSaved;
+};
+
+void PrintTo(const RowCapCase& c, std::ostream* os) { *os << c.name; }
+
+class DebugRowCap : public ::testing::TestWithParam<RowCapCase> {};
+
+// "N\tModbus->PROFIBUS\t0A \r\n" for N = newest down to oldest.
+std::string slaveLines(int newest, int oldest) {
+    std::string out;
+    for (int i = newest; i >= oldest; --i) out += std::to_string(i) + "\tModbus->PROFIBUS\t0A \r\n";
+    return out;
+}
+
+TEST_P(DebugRowCap, ListKeepsTheLatestRowsAndTheSavedFileEveryRowInOrder) {
+    const RowCapCase& c = GetParam();
+    DebugSession s(DebugLayout::Slave, c.rowLimit);
+    if (c.keepEveryRow) {
+        ASSERT_FALSE(s.keepEveryRow());
+    }
+    const DebugReport r = report(DebugLayout::Slave, "d3 f5 00 0a");
+    std::size_t dropped = 0;
+    for (int i = 1; i <= c.reports; ++i) {
+        const DebugUpdate u = s.show(r);
+        ASSERT_TRUE(u.insertRow);
+        dropped += u.dropOldest;
+    }
+    ASSERT_EQ(s.rows().size(), c.rowsKept);
+    // What the list was told to drop is exactly what scrolled away.
+    EXPECT_EQ(dropped, c.rowLimit == 0 ? 0u : static_cast<std::size_t>(c.reports) - c.rowsKept);
+    if (c.rowsKept > 0) {
+        EXPECT_EQ(s.rows().front().front(), std::to_string(c.reports));
+        EXPECT_EQ(s.rows().back().front(), std::to_string(c.reports - static_cast<int>(c.rowsKept) + 1));
+    }
+    EXPECT_EQ(s.reportIndex(), c.reports);
+    const int oldestSaved = c.reports - static_cast<int>(c.linesSaved) + 1;
+    EXPECT_EQ(s.savedFileText(), slaveLines(c.reports, oldestSaved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, DebugRowCap,
+    ::testing::Values(
+        RowCapCase{"UnderTheCap", kMaxDebugRows, 3, true, 3, 3},
+        RowCapCase{"AtTheCap", kMaxDebugRows, static_cast<int>(kMaxDebugRows), true, kMaxDebugRows, kMaxDebugRows},
+        // Far past the cap, and the store spans many read-back blocks.
+        RowCapCase{"PastTheCapSavesEveryRow", kMaxDebugRows, static_cast<int>(kMaxDebugRows) + 2345, true,
+                   kMaxDebugRows, kMaxDebugRows + 2345},
+        RowCapCase{"PastTheCapWithoutStoreSavesTheList", 4, 9, false, 4, 4},
+        RowCapCase{"PrinterKeepsNoRowYetSavesEveryRow", 0, 3000, true, 0, 3000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DebugRowCap, ClearForgetsTheKeptRowsAndClickSeesOnlyTheList) {
+    DebugSession s(DebugLayout::Slave, 2);
+    ASSERT_FALSE(s.keepEveryRow());
+    for (int i = 0; i < 3; ++i) s.show(report(DebugLayout::Slave, "d3 f5 00 0a"));
+    EXPECT_TRUE(s.clickRow(1));
+    EXPECT_FALSE(s.clickRow(2));
+    s.clear();
+    EXPECT_EQ(s.savedFileText(), "");
+    s.show(report(DebugLayout::Slave, "d3 f5 00 0a"));
+    EXPECT_EQ(s.savedFileText(), slaveLines(1, 1));
+}
+
+class DebugSavedFileOnDisk : public ::testing::Test {
+protected:
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("korvex_debug_save_" + std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    static std::string contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(DebugSavedFileOnDisk, WritesTheWholeSessionAndRefusesWhatIsNoFile) {
+    DebugSession s(DebugLayout::Master, 5);
+    ASSERT_FALSE(s.keepEveryRow());
+    for (int i = 0; i < 4000; ++i) s.show(master("00", "12 34"));
+    const std::string expected = s.savedFileText();
+    ASSERT_FALSE(s.writeSavedFile((dir / "debug.txt").string()));
+    EXPECT_EQ(contents(dir / "debug.txt"), expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 4001) << "the header and every row";
+    // The saving goes on after a save: the next rows join the same store.
+    s.show(master("00", "12 34"));
+    EXPECT_EQ(s.savedFileText().substr(expected.find('\n') + 1, 2), "40");
+
+    const std::optional<Message> folder = s.writeSavedFile(dir.string());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->id, texts::FileIsFolder);
+    EXPECT_TRUE(s.writeSavedFile((dir / "missing" / "debug.txt").string()));
 }
 
 TEST(DebugColumns, LayoutsAndWidths) {

@@ -283,6 +283,59 @@ TEST_F(DebugPump, FailedAcknowledgementEndsThePump) {
     EXPECT_EQ(run(DebugLayout::UserConfig), PumpEnd::LinkFailed);
 }
 
+// A burst of reports that waited unread (a gateway that reported before the
+// port was read, a loaded machine) is cut into reports and each one answered;
+// it never ends the session.
+struct BurstCase {
+    const char* name;
+    DebugLayout layout;
+    Bytes report;
+    int count;
+};
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
+
+class DebugPumpBurst : public DebugPump, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(DebugPumpBurst, EveryReportOfTheBurstIsAnsweredAndThePumpGoesOn) {
+    const BurstCase& c = GetParam();
+    Bytes burst;
+    for (int i = 0; i < c.count; ++i) burst.insert(burst.end(), c.report.begin(), c.report.end());
+    ASSERT_GT(burst.size(), 4096u);
+    link.arriveAt(10, burst);
+    // One more report after the burst: the session is still running.
+    link.arriveAt(400, c.report);
+    EXPECT_EQ(run(c.layout, 1000), PumpEnd::Stopped);
+    EXPECT_EQ(handler.reports, c.count + 1);
+    EXPECT_EQ(link.sent.size(), static_cast<std::size_t>(c.count) + 3) << "start, an answer each, stop";
+    EXPECT_EQ(hexText(link.sent.back().bytes), "D2 01 F0 C3");
+}
+
+Bytes userConfigReport(std::size_t dataBytes) {
+    Bytes b{0xD3, static_cast<std::uint8_t>(dataBytes + 1), 0x00};
+    for (std::size_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<std::uint8_t>(i));
+    return withSum(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, DebugPumpBurst,
+    ::testing::Values(BurstCase{"SmallMasterReports", DebugLayout::Master,
+                                withSum(hexBytes("d3 08 00 05 03 00 10 00 12 34")), 500},
+                      BurstCase{"LargestUserConfigReports", DebugLayout::UserConfig, userConfigReport(250), 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialPump, BurstOfWaitingReportsIsAnsweredReportByReport) {
+    Bytes one = hexBytes("00 05 00 10 13");
+    one.resize(one.size() + 0x13, 0x5A);
+    Bytes burst;
+    for (int i = 0; i < 300; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    link.arriveAt(10, burst);
+    stopAt(link, control, 2000);
+    EXPECT_EQ(runSerialMonitor(link, control, handler), PumpEnd::Stopped);
+    EXPECT_EQ(handler.reports, 300);
+    EXPECT_EQ(link.sent.size(), 300u);
+}
+
 // ---- Ethernet monitor ----
 
 class FakeMonitorSocket : public net::DatagramSocket {
