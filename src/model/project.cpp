@@ -77,6 +77,13 @@ constexpr TextField<C> kConfigFields[] = {
     {"stopCharacter", &C::stopCharacter},
 };
 
+constexpr std::array<std::string C::*, 4> kSerialGroups[] = {
+    {&C::masterBaudRate, &C::masterDataBits, &C::masterParity, &C::masterStopBits},
+    {&C::slaveBaudRate, &C::slaveDataBits, &C::slaveParity, &C::slaveStopBits},
+    {&C::customBaudRate, &C::customDataBits, &C::customParity, &C::customStopBits},
+    {&C::userBaudRate, &C::userDataBits, &C::userParity, &C::userStopBits},
+};
+
 using I = ModbusCommand;
 constexpr TextField<I> kInstructionFields[] = {
     {"slaveAddress", &I::slaveAddress},
@@ -194,6 +201,19 @@ std::span<const FlagField> variantFlagFields() { return kFlagFields; }
 std::string* fieldByName(FieldbusSettings& r, std::string_view name) { return lookup(r, kFieldbusFields, name); }
 std::string* fieldByName(SubnetConfig& r, std::string_view name) { return lookup(r, kConfigFields, name); }
 std::string* fieldByName(ModbusCommand& r, std::string_view name) { return lookup(r, kInstructionFields, name); }
+
+std::optional<SerialGroup> serialGroupOf(const SubnetConfig& subnet) {
+    const std::string& mode = subnet.protocolMode;
+    if (mode == texts::ModbusMaster.text) return SerialGroup::Master;
+    if (mode == texts::ModbusSlave.text) return SerialGroup::Slave;
+    if (mode == texts::SelfDefiningProtocol.text) return SerialGroup::Custom;
+    if (mode == texts::UserConfig.text) return SerialGroup::User;
+    return std::nullopt;
+}
+
+std::array<std::string SubnetConfig::*, 4> serialGroupFields(SerialGroup group) {
+    return kSerialGroups[static_cast<size_t>(group)];
+}
 
 std::string_view protocolTypeForKind(std::int32_t kind) {
     switch (kind) {
