@@ -137,10 +137,15 @@ constexpr FunctionEntry kFunctions[] = {
 void resetSubnet(SubnetConfig& c, const Project& project) {
     SubnetConfig fresh;
     fresh.protocolMode = texts::ModbusMaster.str();
-    fresh.masterBaudRate = "19200";
-    fresh.masterDataBits = "8";
-    fresh.masterParity = texts::Parity_None.str();
-    fresh.masterStopBits = "1";
+    // Every serial group starts at 8 data bits, no parity, 1 stop bit; the
+    // self-defining protocol at 300 baud, the others at 19200.
+    for (SerialGroup group : {SerialGroup::Master, SerialGroup::Slave, SerialGroup::Custom, SerialGroup::User}) {
+        const auto fields = serialGroupFields(group);
+        fresh.*fields[0] = group == SerialGroup::Custom ? "300" : "19200";
+        fresh.*fields[1] = "8";
+        fresh.*fields[2] = texts::Parity_None.str();
+        fresh.*fields[3] = "1";
+    }
     fresh.masterTransmissionMode = texts::Rtu.str();
     fresh.responseTimeout = "300";
     fresh.pollDelay = "0";
@@ -152,20 +157,8 @@ void resetSubnet(SubnetConfig& c, const Project& project) {
     fresh.retransmissionTimes = "3";
     fresh.charIntervalSend = "0";
     fresh.charIntervalReceive = "0";
-    fresh.slaveBaudRate = "19200";
-    fresh.slaveDataBits = "8";
-    fresh.slaveParity = texts::Parity_None.str();
-    fresh.slaveStopBits = "1";
     fresh.slaveAddress = "";
     fresh.slaveTransmissionMode = texts::Rtu.str();
-    fresh.customBaudRate = "300";
-    fresh.customDataBits = "8";
-    fresh.customParity = texts::Parity_None.str();
-    fresh.customStopBits = "1";
-    fresh.userBaudRate = "19200";
-    fresh.userDataBits = "8";
-    fresh.userParity = texts::Parity_None.str();
-    fresh.userStopBits = "1";
     fresh.frameType = texts::FrameTypeCharInterval.str();
     fresh.charInterval = "10";
     fresh.frameLength = "111";
