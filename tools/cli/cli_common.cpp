@@ -51,7 +51,7 @@ int usage(const std::string& what) {
 std::optional<std::string> Options::value(const std::string& name) {
     const std::vector<std::string> found = values(name);
     if (found.empty()) return std::nullopt;
-    // A value missing after the last one is the error that stands.
+    // A missing value (reported by values()) stands over this error.
     if (found.size() > 1 && error_.empty()) error_ = name + " is given more than once";
     return found.back();
 }
