@@ -88,19 +88,7 @@ void EditorSession::commitSubnetChoice(const std::string& entry) {
         return;
     }
     if (r >= 1 && r <= 4) {
-        std::string* group[4] = {};
-        if (isMaster(c)) group[0] = &c.masterBaudRate, group[1] = &c.masterDataBits, group[2] = &c.masterParity,
-                         group[3] = &c.masterStopBits;
-        else if (isMode(c, T::ModbusSlave))
-            group[0] = &c.slaveBaudRate, group[1] = &c.slaveDataBits, group[2] = &c.slaveParity,
-            group[3] = &c.slaveStopBits;
-        else if (isMode(c, T::SelfDefiningProtocol))
-            group[0] = &c.customBaudRate, group[1] = &c.customDataBits, group[2] = &c.customParity,
-            group[3] = &c.customStopBits;
-        else if (isMode(c, T::UserConfig))
-            group[0] = &c.userBaudRate, group[1] = &c.userDataBits, group[2] = &c.userParity,
-            group[3] = &c.userStopBits;
-        if (group[r - 1]) *group[r - 1] = entry;
+        if (const auto group = serialGroupOf(c)) c.*serialGroupFields(*group)[static_cast<size_t>(r - 1)] = entry;
         return;
     }
     if (r == 6) {

@@ -17,7 +17,12 @@ void EditorSession::fillFieldbusRows() {
     const VariantFlags& fl = project_.flags;
     const int kind = project_.deviceKind;
     setRow(0, T::LabelTypeOfProtocol.text, f.protocolType, true, false);
-    const std::string hardware = T::SettingThroughHardwareConfiguration.str();
+    // The two size rows of a fieldbus whose sizes come from its master's hardware configuration.
+    auto hardwareSizeRows = [&] {
+        const std::string hardware = T::SettingThroughHardwareConfiguration.str();
+        setRow(1, T::LabelProfibusInputBytes.text, hardware, true, false);
+        setRow(2, T::LabelProfibusOutputBytes.text, hardware, true, false);
+    };
 
     if (kind == 0) {
         setRow(1, T::LabelDeviceNetAddress.text, blank1(f.deviceNetAddress), false, true);
@@ -34,24 +39,20 @@ void EditorSession::fillFieldbusRows() {
         };
         const bool extended = fl.extendedSettingsFlag || fl.legacyFlag243;
         if (fl.legacyFlag244) {
-            setRow(1, in, hardware, true, false);
-            setRow(2, out, hardware, true, false);
+            hardwareSizeRows();
             setRow(3, T::LabelInputFaultReset.text, s1.inputFaultReset, false, true);
         } else if (extended && isMaster(s1)) {
-            setRow(1, in, hardware, true, false);
-            setRow(2, out, hardware, true, false);
+            hardwareSizeRows();
             setRow(3, T::LabelTimeoutAction.text, s1.timeoutAction, false, true);
             setRow(4, T::LabelRetransmissionTimes.text, s1.retransmissionTimes,
                    s1.timeoutAction != T::ClearData.text, true);
             addressRows(5);
         } else if (extended && isMode(s1, T::UserConfig)) {
-            setRow(1, in, hardware, true, false);
-            setRow(2, out, hardware, true, false);
+            hardwareSizeRows();
             setRow(3, T::LabelInputLengthPrefix.text, s1.inputLengthPrefix, false, true);
             addressRows(4);
         } else if (extended) {
-            setRow(1, in, hardware, true, false);
-            setRow(2, out, hardware, true, false);
+            hardwareSizeRows();
             addressRows(3);
         } else if (!fl.legacyFlag246 && !fl.legacyFlag233a) {
             setRow(1, in, f.inputSize, false, true);
@@ -74,8 +75,7 @@ void EditorSession::fillFieldbusRows() {
         setRow(5, T::LabelDns1.text, orDefault(f.dns1, T::ZeroIpAddress), false, true);
         setRow(6, T::LabelDns2.text, orDefault(f.dns2, T::ZeroIpAddress), false, true);
     } else if (kind == 5 || kind == 6) {
-        setRow(1, T::LabelProfibusInputBytes.text, hardware, true, false);
-        setRow(2, T::LabelProfibusOutputBytes.text, hardware, true, false);
+        hardwareSizeRows();
         if (kind == 6) setRow(3, T::LabelInputLengthPrefix.text, s1.inputLengthPrefix, false, true);
     }
 }
@@ -145,27 +145,9 @@ void EditorSession::fillSubnetRows() {
 
     // Row 0 and the serial group (rows 1-4).
     field(0, c.protocolMode, user && fl.legacyFlag243);
-    if (master) {
-        field(1, c.masterBaudRate);
-        field(2, c.masterDataBits);
-        field(3, c.masterParity);
-        field(4, c.masterStopBits);
-    } else if (slave) {
-        field(1, c.slaveBaudRate);
-        field(2, c.slaveDataBits);
-        field(3, c.slaveParity);
-        field(4, c.slaveStopBits);
-    } else if (user) {
-        field(1, c.userBaudRate);
-        field(2, c.userDataBits);
-        field(3, c.userParity);
-        field(4, c.userStopBits);
-    } else {
-        field(1, c.customBaudRate);
-        field(2, c.customDataBits);
-        field(3, c.customParity);
-        field(4, c.customStopBits);
-    }
+    // A mode without a group of its own shows the self-defining group.
+    const auto group = serialGroupFields(serialGroupOf(c).value_or(SerialGroup::Custom));
+    for (int r = 1; r <= 4; ++r) field(r, c.*group[static_cast<size_t>(r - 1)]);
 
     // Rows 5-11.
     if (slave) field(5, c.slaveAddress);

@@ -20,6 +20,21 @@ private:
     SheetPlan& sheet_;
 };
 
+// A group's baud rate, data bits, parity and stop bits in four columns from `first`.
+void putSerialGroup(SheetWriter& w, std::int32_t row, std::int32_t first, const SubnetConfig& s, SerialGroup group) {
+    for (std::string SubnetConfig::*field : serialGroupFields(group)) w.put(row, first++, s.*field);
+}
+
+// Columns 1 to 5 of a command row, the same in both templates: the command's
+// number, the node address, the function code, the start address and the count.
+void putCommandStart(SheetWriter& w, std::int32_t row, int number, const ModbusCommand& c) {
+    w.put(row, 1, std::to_string(number));
+    w.put(row, 2, blankIfMinusOne(c.slaveAddress));
+    w.put(row, 3, c.functionCode);
+    w.put(row, 4, blankIfMinusOne(c.startAddress));
+    w.put(row, 5, blankIfMinusOne(c.dataCount));
+}
+
 int usedCommands(const SubnetConfig& subnet) { return std::clamp<std::int32_t>(subnet.commandCount, 0, kMaxCommands); }
 
 // ---- DeviceKind 3: one template per protocol mode, subnet 1 only ----
@@ -57,10 +72,7 @@ void subnetKind3(const SubnetConfig& s, std::string_view mode, SheetWriter w) {
     const std::int32_t r = 2;
     w.put(r, 1, s.protocolMode);
     if (mode == texts::ModbusMaster.text) {
-        w.put(r, 2, s.masterBaudRate);
-        w.put(r, 3, s.masterDataBits);
-        w.put(r, 4, s.masterParity);
-        w.put(r, 5, s.masterStopBits);
+        putSerialGroup(w, r, 2, s, SerialGroup::Master);
         w.put(r, 6, s.masterTransmissionMode);
         w.put(r, 7, blankIfMinusOne(s.responseTimeout));
         w.put(r, 8, blankIfMinusOne(s.pollDelay));
@@ -71,20 +83,14 @@ void subnetKind3(const SubnetConfig& s, std::string_view mode, SheetWriter w) {
         w.put(r, 13, s.charIntervalSend);
         w.put(r, 14, s.charIntervalReceive);
     } else if (mode == texts::ModbusSlave.text) {
-        w.put(r, 2, s.slaveBaudRate);
-        w.put(r, 3, s.slaveDataBits);
-        w.put(r, 4, s.slaveParity);
-        w.put(r, 5, s.slaveStopBits);
+        putSerialGroup(w, r, 2, s, SerialGroup::Slave);
         w.put(r, 6, s.slaveAddress);
         w.put(r, 7, s.slaveTransmissionMode);
         w.put(r, 8, s.commInterface);
         w.put(r, 9, s.charIntervalSend);
         w.put(r, 10, s.charIntervalReceive);
     } else {
-        w.put(r, 2, s.userBaudRate);
-        w.put(r, 3, s.userDataBits);
-        w.put(r, 4, s.userParity);
-        w.put(r, 5, s.userStopBits);
+        putSerialGroup(w, r, 2, s, SerialGroup::User);
         w.put(r, 6, s.frameType);
         w.put(r, 7, s.charInterval);
         w.put(r, 8, s.frameLength);
@@ -101,11 +107,7 @@ void commandsKind3(const SubnetConfig& s, bool plc, SheetWriter w) {
     for (int i = 0; i < usedCommands(s); ++i) {
         const ModbusCommand& c = s.commands[static_cast<size_t>(i)];
         const std::int32_t r = i + 2;
-        w.put(r, 1, std::to_string(i + 1));
-        w.put(r, 2, blankIfMinusOne(c.slaveAddress));
-        w.put(r, 3, c.functionCode);
-        w.put(r, 4, blankIfMinusOne(c.startAddress));
-        w.put(r, 5, blankIfMinusOne(c.dataCount));
+        putCommandStart(w, r, i + 1, c);
         w.put(r, 6, mappingText(c.mappingAddress, plc));
         w.put(r, 7, c.bitOffset);
         w.put(r, 8, blankIfMinusOne(c.byteCount));
@@ -126,11 +128,7 @@ void commandsGeneric(const Project& p, bool plc, SheetWriter w) {
         const SubnetConfig& s = p.subnet(n);
         for (int i = 0; i < usedCommands(s); ++i, ++r, ++number) {
             const ModbusCommand& c = s.commands[static_cast<size_t>(i)];
-            w.put(r, 1, std::to_string(number));
-            w.put(r, 2, blankIfMinusOne(c.slaveAddress));
-            w.put(r, 3, c.functionCode);
-            w.put(r, 4, blankIfMinusOne(c.startAddress));
-            w.put(r, 5, blankIfMinusOne(c.dataCount));
+            putCommandStart(w, r, number, c);
             w.put(r, 6, blankIfMinusOne(c.byteCount));
             w.put(r, 7, mappingText(c.mappingAddress, plc));
             w.put(r, 8, c.bitOffset);
@@ -213,10 +211,7 @@ void subnetsGeneric(const Project& p, SheetWriter w) {
         w.put(r, 1, std::to_string(n));
         w.put(r, 2, s.protocolMode);
         if (s.protocolMode == texts::ModbusMaster.text) {
-            w.put(r, 3, s.masterBaudRate);
-            w.put(r, 4, s.masterDataBits);
-            w.put(r, 5, s.masterParity);
-            w.put(r, 6, s.masterStopBits);
+            putSerialGroup(w, r, 3, s, SerialGroup::Master);
             w.put(r, 8, s.masterTransmissionMode);
             w.put(r, 9, blankIfMinusOne(s.responseTimeout));
             w.put(r, 10, blankIfMinusOne(s.pollDelay));
@@ -224,10 +219,7 @@ void subnetsGeneric(const Project& p, SheetWriter w) {
             w.put(r, 12, blankIfMinusOne(s.outputPulse));
             w.put(r, 13, blankIfMinusOne(s.scanRate));
         } else {
-            w.put(r, 3, s.slaveBaudRate);
-            w.put(r, 4, s.slaveDataBits);
-            w.put(r, 5, s.slaveParity);
-            w.put(r, 6, s.slaveStopBits);
+            putSerialGroup(w, r, 3, s, SerialGroup::Slave);
             if (s.protocolMode == texts::ModbusSlave.text) {
                 w.put(r, 7, s.slaveAddress);
                 w.put(r, 8, s.slaveTransmissionMode);

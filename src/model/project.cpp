@@ -77,6 +77,13 @@ constexpr TextField<C> kConfigFields[] = {
     {"stopCharacter", &C::stopCharacter},
 };
 
+constexpr std::array<std::string C::*, 4> kSerialGroups[] = {
+    {&C::masterBaudRate, &C::masterDataBits, &C::masterParity, &C::masterStopBits},
+    {&C::slaveBaudRate, &C::slaveDataBits, &C::slaveParity, &C::slaveStopBits},
+    {&C::customBaudRate, &C::customDataBits, &C::customParity, &C::customStopBits},
+    {&C::userBaudRate, &C::userDataBits, &C::userParity, &C::userStopBits},
+};
+
 using I = ModbusCommand;
 constexpr TextField<I> kInstructionFields[] = {
     {"slaveAddress", &I::slaveAddress},
@@ -130,10 +137,15 @@ constexpr FunctionEntry kFunctions[] = {
 void resetSubnet(SubnetConfig& c, const Project& project) {
     SubnetConfig fresh;
     fresh.protocolMode = texts::ModbusMaster.str();
-    fresh.masterBaudRate = "19200";
-    fresh.masterDataBits = "8";
-    fresh.masterParity = texts::Parity_None.str();
-    fresh.masterStopBits = "1";
+    // Every serial group starts at 8 data bits, no parity, 1 stop bit; the
+    // self-defining protocol at 300 baud, the others at 19200.
+    for (SerialGroup group : {SerialGroup::Master, SerialGroup::Slave, SerialGroup::Custom, SerialGroup::User}) {
+        const auto fields = serialGroupFields(group);
+        fresh.*fields[0] = group == SerialGroup::Custom ? "300" : "19200";
+        fresh.*fields[1] = "8";
+        fresh.*fields[2] = texts::Parity_None.str();
+        fresh.*fields[3] = "1";
+    }
     fresh.masterTransmissionMode = texts::Rtu.str();
     fresh.responseTimeout = "300";
     fresh.pollDelay = "0";
@@ -145,20 +157,8 @@ void resetSubnet(SubnetConfig& c, const Project& project) {
     fresh.retransmissionTimes = "3";
     fresh.charIntervalSend = "0";
     fresh.charIntervalReceive = "0";
-    fresh.slaveBaudRate = "19200";
-    fresh.slaveDataBits = "8";
-    fresh.slaveParity = texts::Parity_None.str();
-    fresh.slaveStopBits = "1";
     fresh.slaveAddress = "";
     fresh.slaveTransmissionMode = texts::Rtu.str();
-    fresh.customBaudRate = "300";
-    fresh.customDataBits = "8";
-    fresh.customParity = texts::Parity_None.str();
-    fresh.customStopBits = "1";
-    fresh.userBaudRate = "19200";
-    fresh.userDataBits = "8";
-    fresh.userParity = texts::Parity_None.str();
-    fresh.userStopBits = "1";
     fresh.frameType = texts::FrameTypeCharInterval.str();
     fresh.charInterval = "10";
     fresh.frameLength = "111";
@@ -194,6 +194,19 @@ std::span<const FlagField> variantFlagFields() { return kFlagFields; }
 std::string* fieldByName(FieldbusSettings& r, std::string_view name) { return lookup(r, kFieldbusFields, name); }
 std::string* fieldByName(SubnetConfig& r, std::string_view name) { return lookup(r, kConfigFields, name); }
 std::string* fieldByName(ModbusCommand& r, std::string_view name) { return lookup(r, kInstructionFields, name); }
+
+std::optional<SerialGroup> serialGroupOf(const SubnetConfig& subnet) {
+    const std::string& mode = subnet.protocolMode;
+    if (mode == texts::ModbusMaster.text) return SerialGroup::Master;
+    if (mode == texts::ModbusSlave.text) return SerialGroup::Slave;
+    if (mode == texts::SelfDefiningProtocol.text) return SerialGroup::Custom;
+    if (mode == texts::UserConfig.text) return SerialGroup::User;
+    return std::nullopt;
+}
+
+std::array<std::string SubnetConfig::*, 4> serialGroupFields(SerialGroup group) {
+    return kSerialGroups[static_cast<size_t>(group)];
+}
 
 std::string_view protocolTypeForKind(std::int32_t kind) {
     switch (kind) {

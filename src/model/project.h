@@ -4,6 +4,7 @@
 // the program's own texts are ASCII).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -163,6 +164,14 @@ struct FlagField {
     bool VariantFlags::*member;
 };
 std::span<const FlagField> variantFlagFields();  // 7 flags
+
+// The serial settings group a protocol mode uses, numbered as the gateway numbers
+// the modes (Modbus master 0, Modbus slave 1, self-defining 2, user config 3).
+enum class SerialGroup { Master, Slave, Custom, User };
+// The group of the subnet's protocol mode; nullopt for any other mode text.
+std::optional<SerialGroup> serialGroupOf(const SubnetConfig& subnet);
+// The group's four fields: baud rate, data bits, parity, stop bits.
+std::array<std::string SubnetConfig::*, 4> serialGroupFields(SerialGroup group);
 
 // Returns the named text field, or nullptr when the record has no such field.
 std::string* fieldByName(FieldbusSettings& record, std::string_view name);

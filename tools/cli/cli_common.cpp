@@ -49,22 +49,11 @@ int usage(const std::string& what) {
 }
 
 std::optional<std::string> Options::value(const std::string& name) {
-    std::optional<std::string> found;
-    for (size_t i = 0; i < args_.size();) {
-        if (args_[i] == name) {
-            if (i + 1 >= args_.size()) {
-                error_ = name + " needs a value";
-                args_.erase(args_.begin() + static_cast<long>(i));
-                continue;
-            }
-            if (found && error_.empty()) error_ = name + " is given more than once";
-            found = args_[i + 1];
-            args_.erase(args_.begin() + static_cast<long>(i), args_.begin() + static_cast<long>(i) + 2);
-            continue;
-        }
-        ++i;
-    }
-    return found;
+    const std::vector<std::string> found = values(name);
+    if (found.empty()) return std::nullopt;
+    // A missing value (reported by values()) stands over this error.
+    if (found.size() > 1 && error_.empty()) error_ = name + " is given more than once";
+    return found.back();
 }
 
 std::vector<std::string> Options::values(const std::string& name) {
@@ -103,6 +92,19 @@ std::vector<std::string> Options::positional() {
         if (a.size() > 1 && a[0] == '-' && error_.empty()) error_ = "unknown option " + a;
     }
     return args_;
+}
+
+std::optional<std::vector<std::string>> Options::positional(std::size_t count, const std::string& wrongCount) {
+    std::vector<std::string> pos = positional();
+    if (!error_.empty()) {
+        usage(error_);
+        return std::nullopt;
+    }
+    if (pos.size() != count) {
+        usage(wrongCount);
+        return std::nullopt;
+    }
+    return pos;
 }
 
 bool loadProject(const std::string& path, Project& project, const PlcAddressing* plc) {

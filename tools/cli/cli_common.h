@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the korvex-cli commands: exit codes, messages, option parsing,
 // loading and saving projects.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ public:
     // What remains after the options were taken. Sets error when an unknown option
     // ("-x" or "--x") remains.
     std::vector<std::string> positional();
+    // The same when the command line is right: nullopt, after usage() printed the
+    // options' error or else wrongCount, when an option was wrong or not exactly
+    // `count` words remain (the command then returns kExitUsage).
+    std::optional<std::vector<std::string>> positional(std::size_t count, const std::string& wrongCount);
     const std::string& error() const { return error_; }
 
 private:

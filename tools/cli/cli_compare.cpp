@@ -33,12 +33,11 @@ int cmdDiff(const Args& args) {
     const bool gatewayTwice = std::count(args.begin(), args.end(), "--gateway") > 1;
     const bool gateway = options.flag("--gateway");
     if (gatewayTwice) return usage("--gateway is given more than once");
-    const auto pos = options.positional();
-    if (!options.error().empty()) return usage(options.error());
-    if (pos.size() != 2) return usage("diff needs two project files");
+    const auto pos = options.positional(2, "diff needs two project files");
+    if (!pos) return kExitUsage;
     auto a = std::make_unique<Project>();
     auto b = std::make_unique<Project>();
-    if (!loadProject(pos[0], *a, t.plc.get()) || !loadProject(pos[1], *b, t.plc.get())) return kExitFailure;
+    if (!loadProject((*pos)[0], *a, t.plc.get()) || !loadProject((*pos)[1], *b, t.plc.get())) return kExitFailure;
     CompareOptions compare;
     compare.plc = t.plc.get();
     if (gateway) {
@@ -78,12 +77,11 @@ int cmdVerify(const Args& args) {
     Options& options = t.options;
     const auto port = options.value("--port");
     const auto ethernet = options.value("--ethernet");
-    const auto pos = options.positional();
-    if (!options.error().empty()) return usage(options.error());
-    if (pos.size() != 1) return usage("verify needs one project file");
+    const auto pos = options.positional(1, "verify needs one project file");
+    if (!pos) return kExitUsage;
     if (port.has_value() == ethernet.has_value()) return usage("verify needs either --port PATH or --ethernet ADDRESS");
     auto project = std::make_unique<Project>();
-    if (!loadProject(pos[0], *project, t.plc.get())) return kExitFailure;
+    if (!loadProject((*pos)[0], *project, t.plc.get())) return kExitFailure;
     if (ethernet && !usesEthernetTransfer(*project)) return usage("--ethernet needs a project of kind 4 (EtherNet/IP)");
 #ifdef KORVEX_CLI_WITH_IO
     const PlcBlocks* blocks = t.blocks();

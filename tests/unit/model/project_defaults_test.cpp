@@ -119,5 +119,32 @@ TEST(ProjectModel, FieldAccessByName) {
     EXPECT_EQ(variantFlagFields().size(), 7u);
 }
 
+TEST(ProjectModel, SerialGroupOfEachProtocolMode) {
+    struct Row {
+        const char* mode;
+        SerialGroup group;
+        const char* fields[4];
+    };
+    const Row table[] = {
+        {"Modbus Master", SerialGroup::Master, {"masterBaudRate", "masterDataBits", "masterParity", "masterStopBits"}},
+        {"Modbus Slave", SerialGroup::Slave, {"slaveBaudRate", "slaveDataBits", "slaveParity", "slaveStopBits"}},
+        {"Self-defining protocol", SerialGroup::Custom,
+         {"customBaudRate", "customDataBits", "customParity", "customStopBits"}},
+        {"User Config", SerialGroup::User, {"userBaudRate", "userDataBits", "userParity", "userStopBits"}},
+    };
+    SubnetConfig c;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.mode);
+        c.protocolMode = row.mode;
+        EXPECT_EQ(serialGroupOf(c), row.group);
+        const auto fields = serialGroupFields(row.group);
+        for (size_t k = 0; k < fields.size(); ++k) EXPECT_EQ(&(c.*fields[k]), fieldByName(c, row.fields[k]));
+    }
+    for (const char* other : {"", "modbus master", "RTU"}) {
+        c.protocolMode = other;
+        EXPECT_EQ(serialGroupOf(c), std::nullopt) << other;
+    }
+}
+
 }  // namespace
 }  // namespace korvex
