@@ -3,8 +3,13 @@
 #   check NAME EXPECTED ACTUAL   compares, prints FAIL and counts a failure
 #   check_match NAME REGEX ACTUAL  the same for an extended regular expression
 #   start_sim NAME ARGS...       starts a simulator (stopped when the script
-#                                exits); its first line (terminal path or
-#                                address) ends up in $port; NAME.out, NAME.err
+#                                exits) with ${sim_options[@]} and ARGS; its
+#                                first line (terminal path, or the address
+#                                with --net) ends up in $port; NAME.out,
+#                                NAME.err. Later options win over earlier ones
+#                                (--quit-after-idle 60 is the first).
+#   sim_options                  options every start_sim passes before its
+#                                own (a script's line speed, say); empty
 #   loopback_base                prints "127.X.Y", a random loopback /24 prefix
 #                                away from other runs
 #   finish                       exits 1 when a check failed, else 0
@@ -30,10 +35,11 @@ stop_simulators() {
 }
 trap stop_simulators EXIT
 
+sim_options=()
 start_sim() {
   local name=$1
   shift
-  "$sim" --quit-after-idle 60 "$@" > "$name.out" 2> "$name.err" &
+  "$sim" --quit-after-idle 60 "${sim_options[@]}" "$@" > "$name.out" 2> "$name.err" &
   gatewaysim_pids+=($!)
   port=""
   for _ in $(seq 50); do
