@@ -13,8 +13,8 @@ case "${KORVEX_SEARCH_BROADCAST:-}" in
   127.*) ;;
   *) echo "refusing to run: set KORVEX_SEARCH_BROADCAST=127.255.255.255"; exit 1 ;;
 esac
-rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 source "$(dirname "$0")/lib/gatewaysim.sh"
+rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 tab=$'\t'
 change() {  # change IN OUT PYTHON-STATEMENT (on p)
   "$cli" dump "$1" | /usr/bin/python3 -c "

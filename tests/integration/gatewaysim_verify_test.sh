@@ -6,8 +6,8 @@ set -u
 cli=$1
 sim=$2
 tmp=$3
-rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 source "$(dirname "$0")/lib/gatewaysim.sh"
+rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 tab=$'\t'
 change() {  # change IN OUT PYTHON-STATEMENT (on p)
   "$cli" dump "$1" | /usr/bin/python3 -c "

@@ -7,8 +7,8 @@ set -u
 cli=$1
 sim=$2
 tmp=$3
-rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 source "$(dirname "$0")/lib/gatewaysim.sh"
+rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 sim_options=(--baud 19200)
 
 # A kind-3 project with a few non-default values and three commands.

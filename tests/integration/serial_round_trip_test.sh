@@ -9,8 +9,8 @@ cli=$1
 sim=$2
 tmp=$3
 helper="$(cd "$(dirname "$0")" && pwd)/serial_round_trip.py"
-rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 source "$(dirname "$0")/lib/gatewaysim.sh"
+rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 sim_options=(--baud 19200)
 
 # make_project KIND: p<KIND>.kvx with non-default values in what a download writes.
