@@ -8,21 +8,11 @@ set -u
 cli=$1
 sim=$2
 tmp=$3
-# Nothing may leave the machine: the download's search goes to loopback only.
-case "${KORVEX_SEARCH_BROADCAST:-}" in
-  127.*) ;;
-  *) echo "refusing to run: set KORVEX_SEARCH_BROADCAST=127.255.255.255"; exit 1 ;;
-esac
 source "$(dirname "$0")/lib/gatewaysim.sh"
+# Nothing may leave the machine: the download's search goes to loopback only.
+require_loopback_broadcast
 rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 tab=$'\t'
-change() {  # change IN OUT PYTHON-STATEMENT (on p)
-  "$cli" dump "$1" | /usr/bin/python3 -c "
-import json, sys
-p = json.load(sys.stdin)
-$3
-json.dump(p, sys.stdout)" > "$2.json" && "$cli" build "$2.json" "$2"
-}
 
 base=$(loopback_base)
 a="$base.21"

@@ -9,13 +9,6 @@ tmp=$3
 source "$(dirname "$0")/lib/gatewaysim.sh"
 rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 tab=$'\t'
-change() {  # change IN OUT PYTHON-STATEMENT (on p)
-  "$cli" dump "$1" | /usr/bin/python3 -c "
-import json, sys
-p = json.load(sys.stdin)
-$3
-json.dump(p, sys.stdout)" > "$2.json" && "$cli" build "$2.json" "$2"
-}
 
 "$cli" new p.kvx
 start_sim sim1 --device-type 4 --firmware 6.0 || finish

@@ -12,6 +12,10 @@
 #                                own (a script's line speed, say); empty
 #   loopback_base                prints "127.X.Y", a random loopback /24 prefix
 #                                away from other runs
+#   require_loopback_broadcast   exits unless KORVEX_SEARCH_BROADCAST is in
+#                                127/8: nothing a search sends leaves the machine
+#   change IN OUT PYTHON         OUT: the project IN with a Python statement run
+#                                on its dump `p` (needs $cli)
 #   finish                       exits 1 when a check failed, else 0
 failures=0
 check() {
@@ -53,6 +57,21 @@ start_sim() {
 }
 
 loopback_base() { echo "127.$((RANDOM % 200 + 20)).$((RANDOM % 250 + 1))"; }
+
+require_loopback_broadcast() {
+  case "${KORVEX_SEARCH_BROADCAST:-}" in
+    127.*) ;;
+    *) echo "refusing to run: set KORVEX_SEARCH_BROADCAST=127.255.255.255"; exit 1 ;;
+  esac
+}
+
+change() {
+  "$cli" dump "$1" | /usr/bin/python3 -c "
+import json, sys
+p = json.load(sys.stdin)
+$3
+json.dump(p, sys.stdout)" > "$2.json" && "$cli" build "$2.json" "$2"
+}
 
 finish() {
   if [[ $failures -ne 0 ]]; then
