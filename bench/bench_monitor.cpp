@@ -13,9 +13,6 @@
 // (VmRSS) at the start, when the list has reached its cap, and at the end.
 //
 //   build/bench/bench_monitor [--reports N] [--debug-soak-seconds N]
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,9 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gatewaysim_process.h"
 #include "io/net_sockets.h"
 #include "io/serial_byte_link.h"
 #include "monitor/debug_entry.h"
@@ -37,43 +36,6 @@ namespace {
 
 using namespace korvex;
 using Clock = std::chrono::steady_clock;
-
-// The simulator, started with `args` and ended at the end.
-class Simulator {
-public:
-    explicit Simulator(std::vector<std::string> args) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<char*> argv{const_cast<char*>(KORVEX_GATEWAYSIM)};
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(KORVEX_GATEWAYSIM, argv.data());
-            _exit(127);
-        }
-        ::close(out[1]);
-        char c = 0;
-        pollfd p{out[0], POLLIN, 0};
-        while (poll(&p, 1, 5000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') first_ += c;
-        ::close(out[0]);
-    }
-    ~Simulator() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The terminal path or the address it printed.
-    const std::string& firstLine() const { return first_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string first_;
-};
 
 // Passes everything to the real link and splits each report's turn into the
 // program's part (from the read that completed a report to its reply) and the
@@ -186,8 +148,9 @@ void print(const char* name, const Counter& c, int baud, double capPerSecond) {
 }
 
 void serialMonitor(std::size_t n) {
-    Simulator sim({"--monitor", "--baud", "115200", "--report-rate", "fast"});
-    io::LineSettings line;
+    const korvex::testing::GatewaySimProcess sim(KORVEX_GATEWAYSIM,
+                                                 {"--monitor", "--baud", "115200", "--report-rate", "fast"});
+    serial::LineSettings line;
     line.baudRate = monitor::kSerialMonitorBaud;
     std::string error;
     auto link = io::SerialByteLink::open(sim.firstLine(), line, &error);
@@ -203,20 +166,33 @@ void serialMonitor(std::size_t n) {
     timing.print(monitor::kSerialMonitorBaud, 1);
 }
 
-void debugMonitor(std::size_t n) {
-    // Firmware 5.2 serves the debug frames without the state switch.
-    Simulator sim({"--baud", "19200", "--firmware", "5.2", "--debug-layout", "master", "--report-rate", "fast"});
-    io::LineSettings line;
-    line.baudRate = monitor::kDebugBaud;
-    std::string error;
-    auto link = io::SerialByteLink::open(sim.firstLine(), line, &error);
-    if (!link || !monitor::readDebugInformation(*link).layout) {
-        std::printf("debug monitor: no link or no information answer %s\n", error.c_str());
-        return;
+// The simulator in the debug state (master layout) and the debug link to it,
+// its information answer read. Firmware 5.2 serves the debug frames without
+// the state switch. When either fails, prints why under `what` and leaves the
+// link null.
+struct DebugTarget {
+    explicit DebugTarget(const char* what) {
+        serial::LineSettings line;
+        line.baudRate = monitor::kDebugBaud;
+        std::string error;
+        link = io::SerialByteLink::open(sim.firstLine(), line, &error);
+        if (!link || !monitor::readDebugInformation(*link).layout) {
+            std::printf("%s: no link or no information answer %s\n", what, error.c_str());
+            link.reset();
+        }
     }
+
+    korvex::testing::GatewaySimProcess sim{
+        KORVEX_GATEWAYSIM, {"--baud", "19200", "--firmware", "5.2", "--debug-layout", "master", "--report-rate", "fast"}};
+    std::unique_ptr<io::SerialByteLink> link;
+};
+
+void debugMonitor(std::size_t n) {
+    DebugTarget target("debug monitor");
+    if (!target.link) return;
     monitor::PumpControl control;
     Counter counter(control, n, monitor::MonitorMode::Serial);
-    TimingLink timing(*link);
+    TimingLink timing(*target.link);
     monitor::runDebugMonitor(timing, monitor::DebugLayout::Master, control, counter);
     print("debug monitor, 19200", counter, monitor::kDebugBaud, 1000.0 / 300.0);
     timing.print(monitor::kDebugBaud, 4);
@@ -224,7 +200,7 @@ void debugMonitor(std::size_t n) {
 
 void ethernetMonitor(std::size_t n) {
     const std::string address = "127.0.0." + std::to_string(100 + getpid() % 100);
-    Simulator sim({"--net", address, "--report-rate", "fast"});
+    const korvex::testing::GatewaySimProcess sim(KORVEX_GATEWAYSIM, {"--net", address, "--report-rate", "fast"});
     std::string error;
     auto socket = io::UdpDatagramSocket::open(&error);
     if (!socket || sim.firstLine() != address) {
@@ -277,20 +253,13 @@ private:
 };
 
 void debugSoak(int seconds) {
-    Simulator sim({"--baud", "19200", "--firmware", "5.2", "--debug-layout", "master", "--report-rate", "fast"});
-    io::LineSettings line;
-    line.baudRate = monitor::kDebugBaud;
-    std::string error;
-    auto link = io::SerialByteLink::open(sim.firstLine(), line, &error);
-    if (!link || !monitor::readDebugInformation(*link).layout) {
-        std::printf("debug soak: no link or no information answer %s\n", error.c_str());
-        return;
-    }
+    DebugTarget target("debug soak");
+    if (!target.link) return;
     const long startKb = residentKb();
     const auto start = Clock::now();
     monitor::PumpControl control;
     SoakHandler handler(control, start + std::chrono::seconds(seconds));
-    monitor::runDebugMonitor(*link, monitor::DebugLayout::Master, control, handler);
+    monitor::runDebugMonitor(*target.link, monitor::DebugLayout::Master, control, handler);
     const long endKb = residentKb();
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("debug soak, 19200, %.0f s: %zu reports (%.1f/s), %zu rows in the list, %llu kept on disk\n", took,

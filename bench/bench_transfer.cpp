@@ -6,11 +6,6 @@
 // imply for the same exchanges.
 //
 //   build/bench/bench_transfer [--runs N]
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gatewaysim_process.h"
 #include "io/serial_byte_link.h"
 #include "mapping/auto_mapping.h"
 #include "model/operator.h"
@@ -33,42 +29,6 @@ namespace {
 
 using namespace korvex;
 constexpr int kBaud = 19200;
-
-// The simulator program, started for one device type and ended at the end.
-class Simulator {
-public:
-    explicit Simulator(int deviceType) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            const std::string type = std::to_string(deviceType);
-            const std::string baud = std::to_string(kBaud);
-            execl(KORVEX_GATEWAYSIM, KORVEX_GATEWAYSIM, "--device-type", type.c_str(), "--firmware", "6.0",
-                  "--baud", baud.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(out[1]);
-        char c = 0;
-        pollfd p{out[0], POLLIN, 0};
-        while (poll(&p, 1, 5000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') path_ += c;
-        ::close(out[0]);
-    }
-    ~Simulator() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string path_;
-};
 
 // One request and the bytes read until the next one.
 struct Exchange {
@@ -275,8 +235,10 @@ int main(int argc, char** argv) {
         int subnets;
     };
     for (const Scenario& s : {Scenario{"kind 3, 100 commands", 3, 1}, Scenario{"kind 2, 4 x 100 commands", 2, 4}}) {
-        Simulator sim(s.kind + 1);
-        if (sim.path().empty()) {
+        // The simulator for this device type, ended at the end of the scenario.
+        const korvex::testing::GatewaySimProcess sim(
+            KORVEX_GATEWAYSIM, {"--device-type", std::to_string(s.kind + 1), "--firmware", "6.0", "--baud", std::to_string(kBaud)});
+        if (sim.firstLine().empty()) {
             std::fprintf(stderr, "bench_transfer: korvex-gatewaysim did not start\n");
             return 1;
         }
@@ -284,7 +246,7 @@ int main(int argc, char** argv) {
         std::vector<Measurement> uploads;
         for (int r = 0; r < runs; ++r) {
             auto project = fullProject(s.kind, s.subnets);
-            downloads.push_back(measure(sim.path(), true, [&](serial::ByteLink& link) {
+            downloads.push_back(measure(sim.firstLine(), true, [&](serial::ByteLink& link) {
                 ScriptedOperator op;
                 MappingState mapping;
                 const auto result = serial::runDownload(link, op, *project, mapping, nullptr);
@@ -293,7 +255,7 @@ int main(int argc, char** argv) {
                 if (!ok) printShown("download", op);
                 return ok;
             }));
-            uploads.push_back(measure(sim.path(), false, [&](serial::ByteLink& link) {
+            uploads.push_back(measure(sim.firstLine(), false, [&](serial::ByteLink& link) {
                 Project uploaded;
                 resetToDefaults(uploaded, s.kind);
                 ScriptedOperator op;

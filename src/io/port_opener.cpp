@@ -10,32 +10,12 @@
 
 namespace korvex::io {
 
-namespace {
-
-Parity toIoParity(serial::Parity parity) {
-    switch (parity) {
-        case serial::Parity::Odd: return Parity::Odd;
-        case serial::Parity::Even: return Parity::Even;
-        case serial::Parity::Mark: return Parity::Mark;
-        case serial::Parity::Space: return Parity::Space;
-        case serial::Parity::None: break;
-    }
-    return Parity::None;
-}
-
-}  // namespace
-
 std::unique_ptr<serial::ByteLink> SerialPortOpener::open(const serial::PortOpenRequest& request,
                                                          serial::PortOpenError& error) {
-    LineSettings line;
-    line.baudRate = request.line.baudRate;
-    line.dataBits = request.line.dataBits;
-    line.parity = toIoParity(request.line.parity);
-    line.stopBits = request.line.stopBits;
-    line.readBufferSize = request.queueSize;
     std::string reason;
     bool permissionDenied = false;
-    std::unique_ptr<SerialByteLink> link = SerialByteLink::open(request.path, line, &reason, &permissionDenied);
+    std::unique_ptr<SerialByteLink> link = SerialByteLink::open(request.path, request.line, &reason,
+                                                                &permissionDenied, request.queueSize);
     if (link) return link;
     error.stage = serial::PortOpenError::Stage::Open;
     error.reason = reason;

@@ -19,13 +19,13 @@ QSerialPort::DataBits toDataBits(int bits) {
     }
 }
 
-QSerialPort::Parity toParity(Parity parity) {
+QSerialPort::Parity toParity(serial::Parity parity) {
     switch (parity) {
-        case Parity::Odd: return QSerialPort::OddParity;
-        case Parity::Even: return QSerialPort::EvenParity;
-        case Parity::Mark: return QSerialPort::MarkParity;
-        case Parity::Space: return QSerialPort::SpaceParity;
-        case Parity::None: break;
+        case serial::Parity::Odd: return QSerialPort::OddParity;
+        case serial::Parity::Even: return QSerialPort::EvenParity;
+        case serial::Parity::Mark: return QSerialPort::MarkParity;
+        case serial::Parity::Space: return QSerialPort::SpaceParity;
+        case serial::Parity::None: break;
     }
     return QSerialPort::NoParity;
 }
@@ -75,9 +75,10 @@ void prepareThreadForQt() {
 }  // namespace
 
 std::unique_ptr<SerialByteLink> SerialByteLink::open(const std::string& path,
-                                                     const LineSettings& settings,
+                                                     const serial::LineSettings& settings,
                                                      std::string* error,
-                                                     bool* permissionDenied) {
+                                                     bool* permissionDenied,
+                                                     int queueSize) {
     if (error) error->clear();
     if (permissionDenied) *permissionDenied = false;
     prepareThreadForQt();
@@ -95,13 +96,13 @@ std::unique_ptr<SerialByteLink> SerialByteLink::open(const std::string& path,
         if (permissionDenied) *permissionDenied = port->error() == QSerialPort::PermissionError;
         return nullptr;
     }
-    port->setReadBufferSize(std::max(settings.readBufferSize, 0));
+    port->setReadBufferSize(std::max(queueSize, 0));
     port->clear(QSerialPort::AllDirections);
     return std::unique_ptr<SerialByteLink>(new SerialByteLink(std::move(port), path, settings));
 }
 
 SerialByteLink::SerialByteLink(std::unique_ptr<QSerialPort> port, std::string path,
-                               LineSettings settings)
+                               serial::LineSettings settings)
     : port_(std::move(port)),
       path_(std::move(path)),
       settings_(settings),

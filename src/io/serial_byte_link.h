@@ -15,36 +15,30 @@
 #include <string>
 
 #include "serial/byte_link.h"
+#include "serial/serial_settings.h"
 
 class QSerialPort;
 
 namespace korvex::io {
 
-enum class Parity : std::uint8_t { None, Odd, Even, Mark, Space };
-
-// Line settings of a port. The defaults are the gateway's configuration port:
-// 19200 baud, 8 data bits, no parity, 1 stop bit.
-struct LineSettings {
-    int baudRate = 19200;
-    int dataBits = 8;  // 5 to 8
-    Parity parity = Parity::None;
-    int stopBits = 1;  // 1 or 2
-    // Bytes the link holds in its receive queue before it stops pulling from the
-    // driver (the transfer code reads far smaller answers). A send never fails
-    // for a full queue: the link parks what waits and reads it out later.
-    int readBufferSize = 4069;
-};
+// The port's line settings are the core's; this name only keeps callers that
+// still spell it io::LineSettings compiling until they say serial::LineSettings.
+using LineSettings = serial::LineSettings;
 
 class SerialByteLink final : public serial::ByteLink {
 public:
     // Opens `path` with `settings` and discards everything already pending in
     // both directions. On failure returns null, stores the system's reason in
     // *error (when given) and whether the reason was a refused permission in
-    // *permissionDenied (when given).
+    // *permissionDenied (when given). `queueSize` is how many bytes the link
+    // holds in its receive queue before it stops pulling from the driver (the
+    // transfer code reads far smaller answers); a send never fails for a full
+    // queue: the link parks what waits and reads it out later.
     static std::unique_ptr<SerialByteLink> open(const std::string& path,
-                                                const LineSettings& settings,
+                                                const serial::LineSettings& settings,
                                                 std::string* error = nullptr,
-                                                bool* permissionDenied = nullptr);
+                                                bool* permissionDenied = nullptr,
+                                                int queueSize = serial::kPortQueueSize);
     ~SerialByteLink() override;
     SerialByteLink(const SerialByteLink&) = delete;
     SerialByteLink& operator=(const SerialByteLink&) = delete;
@@ -58,14 +52,15 @@ public:
     bool isOpen() const override;
 
     const std::string& path() const { return path_; }
-    const LineSettings& settings() const { return settings_; }
+    const serial::LineSettings& settings() const { return settings_; }
     // The reason of the last failure of the open link (empty while it works).
     const std::string& lastError() const { return lastError_; }
     // Closes the port; isOpen() is false afterwards.
     void close();
 
 private:
-    SerialByteLink(std::unique_ptr<QSerialPort> port, std::string path, LineSettings settings);
+    SerialByteLink(std::unique_ptr<QSerialPort> port, std::string path,
+                   serial::LineSettings settings);
     // Pulls whatever the driver holds into the port's queue without waiting.
     void pullPending();
     // Records a failure of the port (unplugged, closed by the peer).
@@ -77,7 +72,7 @@ private:
 
     std::unique_ptr<QSerialPort> port_;
     std::string path_;
-    LineSettings settings_;
+    serial::LineSettings settings_;
     std::string lastError_;
     bool failed_ = false;
     // Bytes taken from the port while a send waited, read before the port's own.

@@ -46,44 +46,8 @@ WaitOutcome receiveFrame(ByteLink& link, ReceiveBuffer& buffer, int limitMs) {
     return buffer.empty() ? WaitOutcome::Nothing : WaitOutcome::Partial;
 }
 
-WaitOutcome waitForDeviceType(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::DeviceType);
-}
-
-WaitOutcome waitForAcknowledgement(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::Acknowledgement);
-}
-
-WaitOutcome waitForReadAnswer(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::ReadAnswer);
-}
-
-WaitOutcome waitForShortAnswer(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::ShortAnswer);
-}
-
-WaitOutcome waitForConfigurationData(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::ConfigurationData);
-}
-
 WaitOutcome waitForSettingAnswer(ByteLink& link, ReceiveBuffer& buffer, bool written) {
     return receiveFrame(link, buffer, written ? wait_limit::SettingAfterPause : wait_limit::Setting);
-}
-
-WaitOutcome waitForStateSwitch(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::StateSwitch);
-}
-
-WaitOutcome waitForIntervalAcknowledgement(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::IntervalAcknowledgement);
-}
-
-WaitOutcome waitForCommandBatch(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::CommandBatch);
-}
-
-WaitOutcome waitForCharIntervals(ByteLink& link, ReceiveBuffer& buffer) {
-    return receiveFrame(link, buffer, wait_limit::CharIntervals);
 }
 
 bool answerIs(const ReceiveBuffer& buffer, std::span<const std::uint8_t> expected) {

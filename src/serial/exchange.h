@@ -83,17 +83,25 @@ bool sendRequest(ByteLink& link, Bytes frame, bool scramble);
 // buffer's capacity has arrived, or `limitMs` has passed.
 WaitOutcome receiveFrame(ByteLink& link, ReceiveBuffer& buffer, int limitMs);
 
+// receiveFrame with a fixed time limit, as a function the exchanges can be
+// handed.
+template <int LimitMs>
+WaitOutcome receiveFrameWithin(ByteLink& link, ReceiveBuffer& buffer) {
+    return receiveFrame(link, buffer, LimitMs);
+}
+
 // The waits, each named by what it waits for.
-WaitOutcome waitForDeviceType(ByteLink& link, ReceiveBuffer& buffer);
-WaitOutcome waitForAcknowledgement(ByteLink& link, ReceiveBuffer& buffer);
-WaitOutcome waitForReadAnswer(ByteLink& link, ReceiveBuffer& buffer);
-WaitOutcome waitForShortAnswer(ByteLink& link, ReceiveBuffer& buffer);
-WaitOutcome waitForConfigurationData(ByteLink& link, ReceiveBuffer& buffer);
+inline constexpr auto waitForDeviceType = receiveFrameWithin<wait_limit::DeviceType>;
+inline constexpr auto waitForAcknowledgement = receiveFrameWithin<wait_limit::Acknowledgement>;
+inline constexpr auto waitForReadAnswer = receiveFrameWithin<wait_limit::ReadAnswer>;
+inline constexpr auto waitForShortAnswer = receiveFrameWithin<wait_limit::ShortAnswer>;
+inline constexpr auto waitForConfigurationData = receiveFrameWithin<wait_limit::ConfigurationData>;
+inline constexpr auto waitForStateSwitch = receiveFrameWithin<wait_limit::StateSwitch>;
+inline constexpr auto waitForIntervalAcknowledgement = receiveFrameWithin<wait_limit::IntervalAcknowledgement>;
+inline constexpr auto waitForCommandBatch = receiveFrameWithin<wait_limit::CommandBatch>;
+inline constexpr auto waitForCharIntervals = receiveFrameWithin<wait_limit::CharIntervals>;
+// The PROFIBUS address and modes: longer once written (the gateway stores them first).
 WaitOutcome waitForSettingAnswer(ByteLink& link, ReceiveBuffer& buffer, bool written);
-WaitOutcome waitForStateSwitch(ByteLink& link, ReceiveBuffer& buffer);
-WaitOutcome waitForIntervalAcknowledgement(ByteLink& link, ReceiveBuffer& buffer);
-WaitOutcome waitForCommandBatch(ByteLink& link, ReceiveBuffer& buffer);
-WaitOutcome waitForCharIntervals(ByteLink& link, ReceiveBuffer& buffer);
 
 // Whether the received bytes are exactly `expected` (acknowledgements such as
 // 05 00 05).

@@ -12,12 +12,13 @@ namespace korvex::serial {
 
 enum class Parity : std::uint8_t { None, Odd, Even, Mark, Space };
 
-// Line settings as the port is set up with them.
+// Line settings as the port is set up with them. The defaults are the
+// gateway's configuration port: 19200 baud, 8 data bits, no parity, 1 stop bit.
 struct LineSettings {
     int baudRate = 19200;
-    int dataBits = 8;
+    int dataBits = 8;  // 5 to 8
     Parity parity = Parity::None;
-    int stopBits = 1;
+    int stopBits = 1;  // 1 or 2
 
     bool operator==(const LineSettings&) const = default;
 };

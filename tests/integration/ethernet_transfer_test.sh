@@ -6,38 +6,21 @@ set -u
 cli=$1
 sim=$2
 tmp=$3
+source "$(dirname "$0")/lib/gatewaysim.sh"
 # Nothing may leave the machine: broadcasts go to the loopback range only.
-case "${KORVEX_SEARCH_BROADCAST:-}" in
-  127.*) ;;
-  *) echo "refusing to run: set KORVEX_SEARCH_BROADCAST=127.255.255.255"; exit 1 ;;
-esac
+require_loopback_broadcast
 rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
-failures=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [[ "$2" != "$3" ]]; then
-    echo "FAIL $1: expected [$2] got [$3]"
-    failures=$((failures + 1))
-  fi
-}
 
 # Two gateways on addresses of their own (127.x.y.z, away from other runs).
-base="127.$((RANDOM % 200 + 20)).$((RANDOM % 250 + 1))"
+base=$(loopback_base)
 a="$base.11"
 b="$base.12"
-"$sim" --net "$a" --firmware 1.10 --verbose --quit-after-idle 30 > sim_a.out 2> sim_a.err &
-pid_a=$!
-"$sim" --net "$b" --mac a0-b1-c2-d3-e4-f5 --remote-config prohibit --quit-after-idle 30 > sim_b.out 2> sim_b.err &
-pid_b=$!
+start_sim sim_a --net "$a" --firmware 1.10 --verbose --quit-after-idle 30
+start_sim sim_b --net "$b" --mac a0-b1-c2-d3-e4-f5 --remote-config prohibit --quit-after-idle 30
 # Gateway c cuts its write answer off after 4 of its 16 bytes (a MAC of its
 # own: the search lists one row per MAC address).
 c="$base.14"
-"$sim" --net "$c" --mac c0-c1-c2-c3-c4-c5 --write-answer-bytes 4 --verbose --quit-after-idle 30 > sim_c.out 2> sim_c.err &
-pid_c=$!
-trap 'kill $pid_a $pid_b $pid_c 2>/dev/null; wait 2>/dev/null' EXIT
-for _ in $(seq 50); do
-  [[ -s sim_a.out && -s sim_b.out && -s sim_c.out ]] && break
-  sleep 0.1
-done
+start_sim sim_c --net "$c" --mac c0-c1-c2-c3-c4-c5 --write-answer-bytes 4 --verbose --quit-after-idle 30
 check "simulator a ready" "$a" "$(head -1 sim_a.out)"
 check "simulator b ready" "$b" "$(head -1 sim_b.out)"
 check "simulator c ready" "$c" "$(head -1 sim_c.out)"

@@ -8,37 +8,15 @@ set -u
 cli=$1
 sim=$2
 tmp=$3
+source "$(dirname "$0")/lib/gatewaysim.sh"
 # Nothing may leave the machine: the download's search goes to loopback only.
-case "${KORVEX_SEARCH_BROADCAST:-}" in
-  127.*) ;;
-  *) echo "refusing to run: set KORVEX_SEARCH_BROADCAST=127.255.255.255"; exit 1 ;;
-esac
+require_loopback_broadcast
 rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
-failures=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [[ "$2" != "$3" ]]; then
-    echo "FAIL $1: expected [$2] got [$3]"
-    failures=$((failures + 1))
-  fi
-}
 tab=$'\t'
-change() {  # change IN OUT PYTHON-STATEMENT (on p)
-  "$cli" dump "$1" | /usr/bin/python3 -c "
-import json, sys
-p = json.load(sys.stdin)
-$3
-json.dump(p, sys.stdout)" > "$2.json" && "$cli" build "$2.json" "$2"
-}
 
-base="127.$((RANDOM % 200 + 20)).$((RANDOM % 250 + 1))"
+base=$(loopback_base)
 a="$base.21"
-"$sim" --net "$a" --quit-after-idle 30 > sim.out 2> sim.err &
-pid=$!
-trap 'kill $pid 2>/dev/null; wait 2>/dev/null' EXIT
-for _ in $(seq 50); do
-  [[ -s sim.out ]] && break
-  sleep 0.1
-done
+start_sim sim --net "$a" --quit-after-idle 30
 check "simulator ready" "$a" "$(head -1 sim.out)"
 
 "$cli" new --kind 4 p.kvx

@@ -9,13 +9,10 @@ set -u
 cli=$1
 sim=$2
 tmp=$3
-# Nothing may leave the machine: broadcasts go to the loopback range only.
-case "${KORVEX_SEARCH_BROADCAST:-}" in
-  127.*) ;;
-  *) echo "refusing to run: set KORVEX_SEARCH_BROADCAST=127.255.255.255"; exit 1 ;;
-esac
-rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 source "$(dirname "$0")/lib/gatewaysim.sh"
+# Nothing may leave the machine: broadcasts go to the loopback range only.
+require_loopback_broadcast
+rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
 
 base=$(loopback_base)
 plain="$base.41"     # answers as a gateway does

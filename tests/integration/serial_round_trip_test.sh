@@ -9,34 +9,9 @@ cli=$1
 sim=$2
 tmp=$3
 helper="$(cd "$(dirname "$0")" && pwd)/serial_round_trip.py"
+source "$(dirname "$0")/lib/gatewaysim.sh"
 rm -rf "$tmp" && mkdir -p "$tmp" && cd "$tmp" || exit 1
-failures=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [[ "$2" != "$3" ]]; then
-    echo "FAIL $1: expected [$2] got [$3]"
-    failures=$((failures + 1))
-  fi
-}
-
-sims=()
-cleanup() { for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done; }
-trap cleanup EXIT
-
-# start_sim NAME ARGS...: starts a simulator paced at 19200 baud; its port ends up in $port.
-start_sim() {
-  local name=$1
-  shift
-  "$sim" --baud 19200 --quit-after-idle 60 "$@" > "$name.out" 2> "$name.err" &
-  sims+=($!)
-  port=""
-  for _ in $(seq 50); do
-    port=$(head -n 1 "$name.out" 2>/dev/null)
-    [[ -n "$port" ]] && return 0
-    sleep 0.1
-  done
-  echo "FAIL $name: the simulator printed no port"
-  failures=$((failures + 1))
-}
+sim_options=(--baud 19200)
 
 # make_project KIND: p<KIND>.kvx with non-default values in what a download writes.
 make_project() {

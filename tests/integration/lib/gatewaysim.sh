@@ -3,10 +3,19 @@
 #   check NAME EXPECTED ACTUAL   compares, prints FAIL and counts a failure
 #   check_match NAME REGEX ACTUAL  the same for an extended regular expression
 #   start_sim NAME ARGS...       starts a simulator (stopped when the script
-#                                exits); its first line (terminal path or
-#                                address) ends up in $port; NAME.out, NAME.err
+#                                exits) with ${sim_options[@]} and ARGS; its
+#                                first line (terminal path, or the address
+#                                with --net) ends up in $port; NAME.out,
+#                                NAME.err. Later options win over earlier ones
+#                                (--quit-after-idle 60 is the first).
+#   sim_options                  options every start_sim passes before its
+#                                own (a script's line speed, say); empty
 #   loopback_base                prints "127.X.Y", a random loopback /24 prefix
 #                                away from other runs
+#   require_loopback_broadcast   exits unless KORVEX_SEARCH_BROADCAST is in
+#                                127/8: nothing a search sends leaves the machine
+#   change IN OUT PYTHON         OUT: the project IN with a Python statement run
+#                                on its dump `p` (needs $cli)
 #   finish                       exits 1 when a check failed, else 0
 failures=0
 check() {
@@ -30,10 +39,11 @@ stop_simulators() {
 }
 trap stop_simulators EXIT
 
+sim_options=()
 start_sim() {
   local name=$1
   shift
-  "$sim" --quit-after-idle 60 "$@" > "$name.out" 2> "$name.err" &
+  "$sim" --quit-after-idle 60 "${sim_options[@]}" "$@" > "$name.out" 2> "$name.err" &
   gatewaysim_pids+=($!)
   port=""
   for _ in $(seq 50); do
@@ -47,6 +57,21 @@ start_sim() {
 }
 
 loopback_base() { echo "127.$((RANDOM % 200 + 20)).$((RANDOM % 250 + 1))"; }
+
+require_loopback_broadcast() {
+  case "${KORVEX_SEARCH_BROADCAST:-}" in
+    127.*) ;;
+    *) echo "refusing to run: set KORVEX_SEARCH_BROADCAST=127.255.255.255"; exit 1 ;;
+  esac
+}
+
+change() {
+  "$cli" dump "$1" | /usr/bin/python3 -c "
+import json, sys
+p = json.load(sys.stdin)
+$3
+json.dump(p, sys.stdout)" > "$2.json" && "$cli" build "$2.json" "$2"
+}
 
 finish() {
   if [[ $failures -ne 0 ]]; then

@@ -18,6 +18,8 @@ namespace korvex::io {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using serial::LineSettings;
+using serial::Parity;
 
 // Generous bound for bytes that are already on their way: the tests never
 // measure time, they only must not hang.

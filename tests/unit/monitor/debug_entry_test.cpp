@@ -4,7 +4,7 @@
 
 #include "../serial/case_names.h"
 #include "../serial/gateway_answers.h"
-#include "../serial/scripted_link.h"
+#include "scripted_link.h"
 #include "hex_bytes.h"
 #include "monitor/debug_entry.h"
 
@@ -14,7 +14,7 @@ namespace {
 using korvex::testing::hexBytes;
 using korvex::testing::hexText;
 using serial::testing::deviceTypeAnswer;
-using serial::testing::ScriptedLink;
+using korvex::testing::ScriptedLink;
 
 constexpr const char* kDeviceTypeRequest = "01 00 01";
 constexpr const char* kScrambledDebugSwitch = "0F 01 A7 B7";  // 0F 01 02 12 with its data scrambled

@@ -6,10 +6,10 @@
 #include <deque>
 
 #include "../net/net_fakes.h"
-#include "fake_stream_link.h"
 #include "hex_bytes.h"
 #include "monitor/monitor_frames.h"
 #include "monitor/pump.h"
+#include "scripted_link.h"
 #include "serial/gateway_frame.h"
 
 namespace korvex::monitor {
@@ -17,7 +17,7 @@ namespace {
 
 using korvex::testing::hexBytes;
 using korvex::testing::hexText;
-using testing::FakeStreamLink;
+using korvex::testing::ScriptedLink;
 
 // Everything the pump told its handler, in order, as short lines.
 class RecordingHandler : public ReportHandler {
@@ -46,14 +46,14 @@ public:
     void reportRefused(RefusedReport why) override { events.push_back("refused " + std::to_string(static_cast<int>(why))); }
 };
 
-std::vector<std::string> sentText(const FakeStreamLink& link) {
+std::vector<std::string> sentText(const ScriptedLink& link) {
     std::vector<std::string> out;
-    for (const auto& s : link.sent) out.push_back(hexText(s.bytes));
+    for (const auto& s : link.sent) out.push_back(hexText(s));
     return out;
 }
 
 // Stops the pump once the virtual clock reaches `atMs` (a safety net for every test).
-void stopAt(FakeStreamLink& link, PumpControl& control, std::int64_t atMs) {
+void stopAt(ScriptedLink& link, PumpControl& control, std::int64_t atMs) {
     link.onClock = [&control, atMs](std::int64_t now) {
         if (now >= atMs) control.requestStop();
     };
@@ -66,7 +66,7 @@ const std::string kRefusedIncomplete = "refused " + std::to_string(static_cast<i
 
 class SerialPump : public ::testing::Test {
 protected:
-    FakeStreamLink link;
+    ScriptedLink link;
     PumpControl control;
     RecordingHandler handler;
 
@@ -83,8 +83,8 @@ TEST_F(SerialPump, ReportSplitAcrossReadsIsAnsweredWhenItsLastByteArrives) {
     EXPECT_EQ(run(), PumpEnd::Stopped);
     EXPECT_EQ(handler.events, (std::vector<std::string>{"serial 0 12 34"}));
     ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(hexText(link.sent[0].bytes), "00");
-    EXPECT_EQ(link.sent[0].atMs, 30);
+    EXPECT_EQ(hexText(link.sent[0]), "00");
+    EXPECT_EQ(link.sentAtMs[0], 30);
 }
 
 TEST_F(SerialPump, TwoReportsInOnePieceAreBothAnswered) {
@@ -107,7 +107,7 @@ TEST_F(SerialPump, Status07IsDroppedUnansweredAndTheNextReportIsRead) {
     run();
     EXPECT_EQ(handler.events, (std::vector<std::string>{kRefusedBadStatus, "serial 0 "}));
     ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0].atMs, 500);
+    EXPECT_EQ(link.sentAtMs[0], 500);
 }
 
 TEST_F(SerialPump, StalePartialReportIsDroppedAfterTheTimeOut) {
@@ -116,7 +116,7 @@ TEST_F(SerialPump, StalePartialReportIsDroppedAfterTheTimeOut) {
     run();
     EXPECT_EQ(handler.events, (std::vector<std::string>{kRefusedIncomplete, "serial 3 "}));
     ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0].atMs, 1500);
+    EXPECT_EQ(link.sentAtMs[0], 1500);
 }
 
 TEST_F(SerialPump, PendingWriteAnswersTheNextReportThenAcknowledgementsResume) {
@@ -195,7 +195,7 @@ Bytes withSum(Bytes b) {
 
 class DebugPump : public ::testing::Test {
 protected:
-    FakeStreamLink link;
+    ScriptedLink link;
     PumpControl control;
     RecordingHandler handler;
 
@@ -251,7 +251,7 @@ TEST_F(DebugPump, QuietSlaveReportIsCompleteAfterItsSum) {
     run(DebugLayout::Slave, 500);
     EXPECT_EQ(handler.events, (std::vector<std::string>{"debug 6 0A 1B"}));
     ASSERT_GE(link.sent.size(), 2u);
-    EXPECT_LE(link.sent[1].atMs, 10 + kSlaveReportQuietMs);
+    EXPECT_LE(link.sentAtMs[1], 10 + kSlaveReportQuietMs);
 }
 
 TEST_F(DebugPump, StopWithLeaveSendsStopRequestThenLeaveFrame) {
@@ -308,7 +308,7 @@ TEST_P(DebugPumpBurst, EveryReportOfTheBurstIsAnsweredAndThePumpGoesOn) {
     EXPECT_EQ(run(c.layout, 1000), PumpEnd::Stopped);
     EXPECT_EQ(handler.reports, c.count + 1);
     EXPECT_EQ(link.sent.size(), static_cast<std::size_t>(c.count) + 3) << "start, an answer each, stop";
-    EXPECT_EQ(hexText(link.sent.back().bytes), "D2 01 F0 C3");
+    EXPECT_EQ(hexText(link.sent.back()), "D2 01 F0 C3");
 }
 
 Bytes userConfigReport(std::size_t dataBytes) {

@@ -21,7 +21,7 @@ namespace korvex::serial {
 namespace {
 
 using testing::AcceptingGateway;
-using testing::ScriptedLink;
+using korvex::testing::ScriptedLink;
 
 Project newProject(int kind, bool defaultNode = true) {
     Project p;

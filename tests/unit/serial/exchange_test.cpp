@@ -9,7 +9,7 @@
 namespace korvex::serial {
 namespace {
 
-using testing::ScriptedLink;
+using korvex::testing::ScriptedLink;
 
 TEST(Exchange, RequestPurgesLeftoversAndScramblesOnlyWhenAsked) {
     ScriptedLink link;

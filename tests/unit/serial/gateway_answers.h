@@ -10,6 +10,8 @@
 
 namespace korvex::serial::testing {
 
+using korvex::testing::ScriptedLink;
+
 inline Bytes deviceTypeAnswer(int type, int major, int minor, int capacity = 244) {
     return makeFrame(0x01, Bytes{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(major),
                                  static_cast<std::uint8_t>(minor), 0, 0, static_cast<std::uint8_t>(capacity), 0, 0});

@@ -14,11 +14,12 @@
 #include "model/operator.h"
 #include "model/texts.h"
 #include "scripted_link.h"
+#include "serial/gateway_frame.h"
 
 namespace korvex::serial {
 namespace {
 
-using testing::ScriptedLink;
+using korvex::testing::ScriptedLink;
 
 Bytes deviceTypeAnswer(int type, int major, int minor, int capacity = 244) {
     return makeFrame(0x01, Bytes{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(major),

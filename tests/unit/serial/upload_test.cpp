@@ -19,7 +19,7 @@
 namespace korvex::serial {
 namespace {
 
-using testing::ScriptedLink;
+using korvex::testing::ScriptedLink;
 
 // A gateway holding fixed answers to the upload's reads.
 struct UploadGateway {

@@ -7,40 +7,34 @@
 // checked by the gateway engine.
 #include <vector>
 
-#include "monitor_traffic.h"
-#include "output_memory.h"
 #include "report_frames.h"
-#include "report_pacer.h"
+#include "traffic_session.h"
 
 namespace korvex::gatewaysim {
 
 class DebugStream {
 public:
-    DebugStream(DebugLayout layout, ReportRate rate) : layout_(layout), pacer_(rate) {}
+    DebugStream(DebugLayout layout, ReportRate rate) : layout_(layout), session_(rate) {}
 
     DebugLayout layout() const { return layout_; }
     // Starts a session with report 1 due at once.
     void start(std::vector<TrafficCommand> commands, std::int64_t nowMs);
-    void stop() { pacer_.stop(); }
-    bool reporting() const { return pacer_.running(); }
+    void stop() { session_.stop(); }
+    bool reporting() const { return session_.reporting(); }
 
     // The data bytes of a D4 frame that came at `nowMs`. False when no report
     // awaited a reply (the frame is ignored).
     bool reply(std::span<const std::uint8_t> data, std::int64_t nowMs);
 
-    std::optional<std::int64_t> nextReportMs() const { return pacer_.nextReportMs(); }
+    std::optional<std::int64_t> nextReportMs() const { return session_.nextReportMs(); }
     std::optional<Bytes> takeReport(std::int64_t nowMs);
 
-    const OutputMemory& output() const { return output_; }
-    std::uint32_t writesStored() const { return writes_; }
+    const OutputMemory& output() const { return session_.output(); }
+    std::uint32_t writesStored() const { return session_.writesStored(); }
 
 private:
     DebugLayout layout_;
-    ReportPacer pacer_;
-    OutputMemory output_;
-    std::vector<TrafficCommand> commands_;
-    std::uint32_t next_ = 1;
-    std::uint32_t writes_ = 0;
+    TrafficSession session_;
 };
 
 }  // namespace korvex::gatewaysim

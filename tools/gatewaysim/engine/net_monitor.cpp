@@ -24,26 +24,25 @@ void NetMonitorStream::receive(std::span<const std::uint8_t> datagram, const Mon
     if (header->command == kMonitorSwitchCommand) {
         if (fourTimes(payload, kMonitorStartByte)) {
             peer_ = from;
-            commands_ = commands();
-            if (commands_.empty()) commands_.push_back(TrafficCommand{});
-            next_ = 1;
-            pacer_.start(nowMs);
+            session_.setCommands(commands());
+            session_.start(nowMs);
         } else if (fourTimes(payload, kMonitorStopByte) && from == peer_) {
-            pacer_.stop();
+            session_.stop();
         }
         return;
     }
     if (header->command != kMonitorReplyCommand || from != peer_ || payload.size() < 4) return;
-    if (!pacer_.replied(nowMs)) return;
+    if (!session_.replied(nowMs)) return;
     if (net::readU32(payload, 0) == 1 && payload.size() >= 6) {
         const std::uint32_t address = net::readU16(payload, 4);
-        if (output_.write(address, payload.subspan(6), kMonitorWriteEnd)) ++writes_;
+        session_.storeWrite(address, payload.subspan(6), kMonitorWriteEnd);
     }
 }
 
 std::optional<AddressedReport> NetMonitorStream::takeReport(std::int64_t nowMs) {
-    if (!pacer_.takeDue(nowMs)) return std::nullopt;
-    return AddressedReport{udpMonitorReport(makeTrafficReport(next_++, commands_, output_, false)), peer_};
+    const auto traffic = session_.takeDue(nowMs, false);
+    if (!traffic) return std::nullopt;
+    return AddressedReport{udpMonitorReport(*traffic), peer_};
 }
 
 }  // namespace korvex::gatewaysim

@@ -13,10 +13,8 @@
 #include <span>
 #include <vector>
 
-#include "monitor_traffic.h"
-#include "output_memory.h"
-#include "report_pacer.h"
 #include "serial/gateway_frame.h"
+#include "traffic_session.h"
 
 namespace korvex::gatewaysim {
 
@@ -33,28 +31,24 @@ struct AddressedReport {
 
 class NetMonitorStream {
 public:
-    explicit NetMonitorStream(ReportRate rate) : pacer_(rate) {}
+    explicit NetMonitorStream(ReportRate rate) : session_(rate) {}
 
     // A datagram that came to the monitor port from `from` at `nowMs`; a start
     // frame takes the commands to report from `commands`.
     void receive(std::span<const std::uint8_t> datagram, const MonitorPeer& from, std::int64_t nowMs,
                  const std::function<std::vector<TrafficCommand>()>& commands);
 
-    bool reporting() const { return pacer_.running(); }
+    bool reporting() const { return session_.reporting(); }
     const MonitorPeer& peer() const { return peer_; }
-    std::optional<std::int64_t> nextReportMs() const { return pacer_.nextReportMs(); }
+    std::optional<std::int64_t> nextReportMs() const { return session_.nextReportMs(); }
     std::optional<AddressedReport> takeReport(std::int64_t nowMs);
 
-    const OutputMemory& output() const { return output_; }
-    std::uint32_t writesStored() const { return writes_; }
+    const OutputMemory& output() const { return session_.output(); }
+    std::uint32_t writesStored() const { return session_.writesStored(); }
 
 private:
-    ReportPacer pacer_;
-    OutputMemory output_;
+    TrafficSession session_;
     MonitorPeer peer_;
-    std::vector<TrafficCommand> commands_;
-    std::uint32_t next_ = 1;
-    std::uint32_t writes_ = 0;
 };
 
 }  // namespace korvex::gatewaysim

@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "line_device.h"
-#include "monitor_traffic.h"
-#include "output_memory.h"
-#include "report_pacer.h"
+#include "traffic_session.h"
 
 namespace korvex::gatewaysim {
 
@@ -31,26 +29,22 @@ public:
     void peerClosed() override { stopSession(); }
 
     std::vector<Answer> receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs) override;
-    std::optional<std::int64_t> nextReportMs() const override { return pacer_.nextReportMs(); }
+    std::optional<std::int64_t> nextReportMs() const override { return session_.nextReportMs(); }
     std::optional<serial::Bytes> takeReport(std::int64_t nowMs) override;
 
-    const OutputMemory& output() const { return output_; }
+    const OutputMemory& output() const { return session_.output(); }
     std::uint32_t reportsSent() const { return sent_; }
     std::uint32_t repliesReceived() const { return replies_; }
-    std::uint32_t writesStored() const { return writes_; }
+    std::uint32_t writesStored() const { return session_.writesStored(); }
 
 private:
     void finishReply(std::int64_t nowMs);
 
-    std::vector<TrafficCommand> commands_;
-    ReportPacer pacer_;
-    OutputMemory output_;
-    std::uint32_t next_ = 1;  // number of the next report in the session
+    TrafficSession session_;
     std::vector<std::uint8_t> reply_;
     std::int64_t lastByteMs_ = 0;
     std::uint32_t sent_ = 0;
     std::uint32_t replies_ = 0;
-    std::uint32_t writes_ = 0;
 };
 
 }  // namespace korvex::gatewaysim
