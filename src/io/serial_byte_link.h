@@ -21,10 +21,6 @@ class QSerialPort;
 
 namespace korvex::io {
 
-// The port's line settings are the core's; this name only keeps callers that
-// still spell it io::LineSettings compiling until they say serial::LineSettings.
-using LineSettings = serial::LineSettings;
-
 class SerialByteLink final : public serial::ByteLink {
 public:
     // Opens `path` with `settings` and discards everything already pending in

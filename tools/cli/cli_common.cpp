@@ -151,7 +151,7 @@ const PlcBlocks* TransferOptions::blocks() const { return dynamic_cast<const Plc
 #ifdef KORVEX_CLI_WITH_IO
 std::unique_ptr<serial::ByteLink> openSerialPort(const std::string& path) {
     std::string reason;
-    auto link = io::SerialByteLink::open(path, io::LineSettings{}, &reason);
+    auto link = io::SerialByteLink::open(path, serial::LineSettings{}, &reason);
     if (!link) fail({texts::PortOpenFailed, {path}});
     return link;
 }
