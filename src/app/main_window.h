@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/mapping_commands.h"
+#include "app/mapping/mapping_commands.h"
 #include "net/ethernet_target.h"
 #include <QMainWindow>
 #include <QPointer>
@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "app/command_rules.h"
-#include "app/compare_window.h"
+#include "app/compare/compare_window.h"
 #include "app/qt_operator.h"
 #include "app/recent_files.h"
-#include "app/select_command_dialog.h"
+#include "app/editor/select_command_dialog.h"
 #include "app/ui_services.h"
 #include "editor/editor_session.h"
 #include "model/project.h"

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/mapping_conflict_view.h"
-#include "app/mapping_edit_base_dialog.h"
+#include "app/mapping/mapping_conflict_view.h"
+#include "app/mapping/mapping_edit_base_dialog.h"
 #include "model/operator.h"
 #include "model/project.h"
 

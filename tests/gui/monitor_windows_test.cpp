@@ -30,7 +30,7 @@
 #include "app/monitor/report_list.h"
 #include "app/qt_text.h"
 #include "app/recent_files.h"
-#include "app/search_dialog.h"
+#include "app/ethernet/search_dialog.h"
 #include "app/transfer/port_dialog.h"
 #include "io/port_opener.h"
 #include "model/texts.h"

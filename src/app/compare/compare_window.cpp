@@ -1,4 +1,4 @@
-#include "app/compare_window.h"
+#include "app/compare/compare_window.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 // The open project is only read.
 #include <functional>
 
-#include "app/compare_window.h"
+#include "app/compare/compare_window.h"
 #include "app/transfer/transfer_commands.h"
 #include "app/ui_services.h"
 #include "mapping/plc_blocks.h"

@@ -1,13 +1,13 @@
-#include "app/ethernet_download_dialog.h"
+#include "app/ethernet/ethernet_download_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/mapping_commands.h"
+#include "app/mapping/mapping_commands.h"
 #include "app/qt_text.h"
-#include "app/read_back_panel.h"
+#include "app/compare/read_back_panel.h"
 #include "model/texts.h"
 
 namespace korvex::app {

@@ -1,4 +1,4 @@
-#include "app/mapping_edit_base_dialog.h"
+#include "app/mapping/mapping_edit_base_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/search_dialog.h"
+#include "app/ethernet/search_dialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

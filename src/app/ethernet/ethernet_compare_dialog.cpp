@@ -1,4 +1,4 @@
-#include "app/ethernet_compare_dialog.h"
+#include "app/ethernet/ethernet_compare_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/ethernet_upload_dialog.h"
+#include "app/ethernet/ethernet_upload_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
