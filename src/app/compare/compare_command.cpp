@@ -31,6 +31,14 @@ CompareWindow* runCompareWithFile(QWidget* parent, UiServices& ui, Operator& op,
     return window;
 }
 
+CompareWindow* showGatewayComparison(QWidget* parent, const CompareResult& result) {
+    auto* window = new CompareWindow(parent, CompareWindow::Against::Gateway);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showResult(result);
+    window->show();
+    return window;
+}
+
 CommandEnd runCompareWithGateway(const SerialCommandContext& c, const std::function<void(const CompareResult&)>& show) {
     serial::prepareForTransfer(c.ports, c.source);
     GatewayCompareWindow window(c.parent, c.project, c.mapping.plc.active(), c.ui, c.opener);

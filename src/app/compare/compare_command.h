@@ -21,6 +21,10 @@ namespace korvex::app {
 CompareWindow* runCompareWithFile(QWidget* parent, UiServices& ui, Operator& op, const Project& project,
                                   const PlcAddressing* plc);
 
+// The window listing the differences of a comparison with the gateway, shown
+// and deleted when closed.
+CompareWindow* showGatewayComparison(QWidget* parent, const CompareResult& result);
+
 // Tools > "Compare with Gateway...": the port prepared and chosen as for an
 // Upload, then the comparison window (modal, like the transfer windows); each
 // finished comparison is handed to `show`. Over the serial line.
