@@ -10,14 +10,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/dialog_parts.h"
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
 #include "app/monitor/send_row.h"
 #include "app/qt_text.h"
 #include "model/texts.h"
 #include "monitor/debug_entry.h"
-#include "monitor/send_checks.h"
 #include "monitor/record_file.h"
+#include "monitor/send_checks.h"
 
 namespace korvex::app {
 
@@ -55,13 +56,7 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
     connect(stopDebug_, &QPushButton::clicked, this, &DebugMonitorDialog::onStopDebug);
     connect(exit_, &QPushButton::clicked, this, &DebugMonitorDialog::onExit);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save_);
-    buttons->addWidget(display_);
-    buttons->addWidget(clear_);
-    buttons->addStretch();
-    buttons->addWidget(stopDebug_);
-    buttons->addWidget(exit_);
+    auto* buttons = buttonRow({save_, display_, clear_}, {stopDebug_, exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addWidget(new QLabel(qtext(texts::MonitorReadDataLabel), this));
@@ -279,12 +274,7 @@ void DebugMonitorDialog::finish() {
 void DebugMonitorDialog::reject() { onStopDebug(); }
 
 void DebugMonitorDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        setFocus();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!keepOpenOnEnter(this, event)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace korvex::app

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cerrno>
 
+#include "app/dialog_parts.h"
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
 #include "app/monitor/send_row.h"
@@ -44,11 +45,7 @@ MonitorDialog::MonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener
     connect(display_, &QPushButton::clicked, this, &MonitorDialog::onDisplay);
     connect(exit_, &QPushButton::clicked, this, &MonitorDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save_);
-    buttons->addWidget(display_);
-    buttons->addStretch();
-    buttons->addWidget(exit_);
+    auto* buttons = buttonRow({save_, display_}, {exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addLayout(sendRow_.layout);
