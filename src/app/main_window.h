@@ -18,8 +18,8 @@
 #include "app/recent_files.h"
 #include "app/ui_services.h"
 #include "editor/editor_session.h"
-#include "net/ethernet_target.h"
 #include "model/project.h"
+#include "net/ethernet_target.h"
 #include "serial/port_choice.h"
 #include "serial/port_open.h"
 

@@ -23,15 +23,15 @@
 #include <optional>
 
 #include "app/compare/difference_list.h"
+#include "app/compare/read_back_panel.h"
 #include "app/ethernet/ethernet_compare_dialog.h"
 #include "app/ethernet/ethernet_config_dialog.h"
 #include "app/ethernet/ethernet_download_dialog.h"
 #include "app/ethernet/ethernet_upload_dialog.h"
+#include "app/ethernet/search_dialog.h"
 #include "app/mapping/mapping_commands.h"
 #include "app/qt_operator.h"
-#include "app/compare/read_back_panel.h"
 #include "app/qt_text.h"
-#include "app/ethernet/search_dialog.h"
 #include "model/operator.h"
 #include "model/texts.h"
 #include "scripted_ui.h"

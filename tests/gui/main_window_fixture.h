@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/editor/config_tree.h"
-#include "app/main_window.h"
 #include "app/editor/property_grid.h"
+#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/recent_files.h"
 #include "model/kvx_file.h"

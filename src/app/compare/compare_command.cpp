@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/ethernet/ethernet_compare_dialog.h"
 #include "app/compare/gateway_compare_window.h"
+#include "app/ethernet/ethernet_compare_dialog.h"
 #include "app/ethernet/search_dialog.h"
 #include "app/qt_text.h"
 #include "app/transfer/port_dialog.h"

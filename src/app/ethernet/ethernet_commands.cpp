@@ -3,8 +3,8 @@
 #include "app/ethernet/ethernet_config_dialog.h"
 #include "app/ethernet/ethernet_download_dialog.h"
 #include "app/ethernet/ethernet_upload_dialog.h"
-#include "app/mapping/mapping_commands.h"
 #include "app/ethernet/search_dialog.h"
+#include "app/mapping/mapping_commands.h"
 #include "serial/download_checks.h"
 
 namespace korvex::app {
