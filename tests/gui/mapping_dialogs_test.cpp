@@ -116,6 +116,26 @@ private slots:
         QCOMPARE(p->subnet(0).commands[2].mappingAddress, std::string("126"));
         QCOMPARE(p->subnet(0).commands[1].mappingAddress, std::string("0"));
     }
+
+    void enterInTheBaseDialogMovesTheFocusAndKeepsItOpen() {
+        auto p = projectWithTwoReads("1a");
+        PlcState state;
+        ScriptedOperator op;
+        EditBaseDialog dialog(nullptr, state, *p, op);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const auto& in = dialog.widgets(EditBaseSession::Side::Input);
+        in.base->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(in.base));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(in.base, key);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&dialog));
+            in.base->setFocus();
+        }
+    }
 };
 
 QTEST_MAIN(MappingDialogsTest)
