@@ -1,8 +1,10 @@
 #pragma once
 // The main window: menu, tool bar, status bar, the property grid in the middle,
 // the "Configuration tree" pane on the left and the "Prompt information" pane at
-// the bottom. It holds the one Project and the EditorSession over it, routes
-// every command to one call, and shows what the session computed.
+// the bottom. It holds the one Project and the EditorSession over it, the
+// document (New, Open, Save) and the frame's state, and routes every other
+// command to one call of its area: editor/ (grid, tree, Edit menu), transfer/,
+// ethernet/, monitor/, mapping/ and compare/.
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
