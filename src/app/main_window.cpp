@@ -18,19 +18,20 @@
 #include <QToolButton>
 
 #include "app/about_dialog.h"
-#include "app/compare_command.h"
-#include "app/config_tree.h"
-#include "app/ethernet_commands.h"
+#include "app/compare/compare_command.h"
+#include "app/editor/config_tree.h"
+#include "app/editor/editor_commands.h"
+#include "app/editor/prompt_pane.h"
+#include "app/editor/property_grid.h"
+#include "app/editor/select_command_dialog.h"
+#include "app/ethernet/ethernet_commands.h"
 #include "app/export_command.h"
 #include "app/lock_indicators.h"
 #include "app/monitor/monitor_commands.h"
-#include "app/prompt_pane.h"
-#include "app/property_grid.h"
 #include "app/qt_text.h"
-#include "app/select_command_dialog.h"
+#include "app/transfer/transfer_commands.h"
 #include "app/window_layout.h"
 #include "compare/gateway_image.h"
-#include "app/transfer/transfer_commands.h"
 #include "io/port_list.h"
 #include "io/port_opener.h"
 #include "model/kvx_file.h"
@@ -84,18 +85,8 @@ MainWindow::MainWindow(UiServices& ui, RecentFiles& recent, QWidget* parent)
     createStatusBar();
     createPanes();
 
-    connect(grid_, &PropertyGrid::cellClickedAt, this, &MainWindow::onCellClicked);
-    connect(grid_, &PropertyGrid::editFinished, this, &MainWindow::onEditFinished);
-    connect(grid_, &PropertyGrid::choiceMade, this, &MainWindow::onChoiceMade);
-    connect(grid_, &PropertyGrid::listClosed, this, [this] { apply(session_->closeList()); });
-    // Escape: the editor closes and the stored value stays.
-    connect(grid_, &PropertyGrid::editCancelled, this, [this] { apply(session_->hideEditors()); });
-    connect(grid_, &PropertyGrid::viewResized, this, [this] {
-        if (session_->editor().kind != EditorKind::None) apply(session_->hideEditors());
-    });
-    connect(tree_, &ConfigTree::itemSelected, this, &MainWindow::onItemSelected);
-    connect(tree_, &ConfigTree::itemRenamed, this, &MainWindow::onItemRenamed);
-    connect(tree_, &ConfigTree::contextMenuAt, this, &MainWindow::onTreeContextMenu);
+    editor_ = std::make_unique<EditorCommands>(EditorPanes{this, tree_, grid_, prompt_}, project_, *session_,
+                                               frameFlags_, [this](const Changes& c) { onEditorShown(c); });
 
     // A click anywhere else first ends a pending edit, so its value is
     // committed before the click takes effect.
@@ -337,18 +328,7 @@ void MainWindow::createPanes() {
 
 // ---------------------------------------------------------------- showing
 
-void MainWindow::apply(const Changes& c) {
-    if (c.tree || c.selection) tree_->sync(session_->tree(), session_->selectedItem(), c.tree);
-    if (c.grid) {
-        grid_->showRows(session_->rows());
-        // Another item's rows start at the top: the grid may have been scrolled
-        // down for the item before, past the few rows this one has.
-        if (!shownItemValid_ || shownItem_ != session_->selectedItem()) grid_->scrollToTop();
-        shownItem_ = session_->selectedItem();
-        shownItemValid_ = true;
-    }
-    if (c.prompt) prompt_->setHelpText(fromProject(session_->promptText()));
-    if (c.editor || c.grid || c.selection) grid_->showEditor(session_->editor());
+void MainWindow::onEditorShown(const Changes& c) {
     // Why a value was put back when no message box said it; the next stored
     // change clears it.
     if (c.refusal) statusBar()->showMessage(fromProject(c.refusal->text()));
@@ -356,23 +336,9 @@ void MainWindow::apply(const Changes& c) {
     updateCommandStates();
 }
 
-void MainWindow::refreshAll() {
-    shownItemValid_ = false;
-    Changes all;
-    all.tree = all.grid = all.selection = all.editor = all.prompt = all.project = all.state = true;
-    apply(all);
-}
+void MainWindow::refreshAll() { editor_->refreshAll(); }
 
-void MainWindow::rebuildFromProject() {
-    // The rebuild selects the first root; the item selected before is selected
-    // again when it still exists (found by its text path).
-    const std::string selected = session_->pathText(session_->selectedItem());
-    session_->rebuildTree();
-    if (!selected.empty()) {
-        if (const auto path = session_->findItem(selected)) session_->selectItem(*path);
-    }
-    refreshAll();
-}
+void MainWindow::rebuildFromProject() { editor_->rebuildFromProject(); }
 
 void MainWindow::fitTreePane() {
     if (treePaneFitted_) return;
@@ -439,9 +405,9 @@ void MainWindow::updateCommandStates() {
     for (const auto& [id, on] : states) action(id)->setEnabled(on);
 }
 
-void MainWindow::commitPendingEdit() {
-    if (grid_->editOpen()) grid_->finishEdit();
-}
+void MainWindow::commitPendingEdit() { editor_->commitPendingEdit(); }
+
+SelectCommandDialog* MainWindow::selectCommandDialog() const { return editor_->selectCommandDialog(); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
@@ -553,7 +519,7 @@ bool MainWindow::confirmDiscard() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     commitPendingEdit();
     if (confirmDiscard()) {
-        if (selectCommand_) selectCommand_->close();
+        editor_->closeDialogs();
         event->accept();
     } else {
         event->ignore();
@@ -601,101 +567,10 @@ void MainWindow::onSaveAs() {
 
 // ---------------------------------------------------------------- editing
 
-void MainWindow::onItemSelected(const ItemPath& path) { apply(session_->selectItem(path)); }
-
-void MainWindow::onCellClicked(int row, int column) {
-    const CellClick click = session_->clickCell(row, column);
-    if (click.accepted) prompt_->showInfo();
-    apply(click.changes);
-}
-
-void MainWindow::onEditFinished(const QString& text) {
-    const std::optional<std::string> bytes = toProject(text);
-    // The edit box refuses characters without a windows-1252 byte, so this
-    // only falls back to the cell's text for input that bypassed it.
-    apply(session_->commitEdit(bytes ? *bytes : session_->editor().text));
-}
-
-void MainWindow::onChoiceMade(int index) {
-    const std::string before = project_.subnet(0).protocolMode;
-    const Changes changes = session_->commitChoiceIndex(index);
-    // Conflict detection and automatic mapping follow subnet 1's protocol.
-    const std::string& after = project_.subnet(0).protocolMode;
-    if (after != before) frameFlags_.mappingToolsEnabled = after == texts::ModbusMaster.text;
-    apply(changes);
-}
-
-void MainWindow::onItemRenamed(const ItemPath& path, const QString& text) {
-    const std::optional<std::string> bytes = toProject(text);
-    Changes changes = bytes ? session_->renameNode(path, *bytes) : Changes{};
-    // The tree shows the session's texts, whatever the editor left in the item.
-    changes.tree = true;
-    apply(changes);
-}
-
-void MainWindow::onTreeContextMenu(const ItemPath& path, const QPoint& globalPos) {
-    commitPendingEdit();
-    const ContextMenu menu = session_->rightClick(path);
-    apply(menu.changes);
-    if (!menu.shown) return;
-    auto* popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("treeMenu"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    const std::tuple<Text, bool, void (MainWindow::*)()> entries[] = {
-        {texts::CtxAddNode, menu.addNode, &MainWindow::onTreeAddNode},
-        {texts::CtxDeleteNode, menu.deleteNode, &MainWindow::onTreeDeleteNode},
-        {texts::CtxAddCommand, menu.addCommand, &MainWindow::onAddCommand},
-        {texts::CtxDeleteCommand, menu.deleteCommand, &MainWindow::onTreeDeleteCommand},
-        {texts::CtxCopyNode, menu.copyNode, &MainWindow::onCopyNode},
-        {texts::CtxPasteNode, menu.pasteNode, &MainWindow::onPasteNode},
-    };
-    for (const auto& [text, enabled, slot] : entries) {
-        QAction* a = popup->addAction(qtext(text));
-        a->setEnabled(enabled);
-        connect(a, &QAction::triggered, this, slot);
-    }
-    popup->popup(globalPos);
-}
-
-void MainWindow::onAddNode() {
-    commitPendingEdit();
-    apply(session_->addNode(CommandSource::EditMenu));
-}
-
-void MainWindow::onDeleteNode() {
-    commitPendingEdit();
-    apply(session_->deleteNode(CommandSource::EditMenu));
-    grid_->setFocus();
-}
-
-void MainWindow::onAddCommand() {
-    commitPendingEdit();
-    if (!session_->canAddCommand()) return;
-    openSelectCommand();
-}
-
-void MainWindow::onDeleteCommand() {
-    commitPendingEdit();
-    apply(session_->deleteCommand());
-}
-
-void MainWindow::onTreeAddNode() { apply(session_->addNode(CommandSource::ContextMenu)); }
-void MainWindow::onTreeDeleteNode() { apply(session_->deleteNode(CommandSource::ContextMenu)); }
-void MainWindow::onTreeDeleteCommand() { apply(session_->deleteCommand()); }
-void MainWindow::onCopyNode() { apply(session_->copyNode()); }
-void MainWindow::onPasteNode() { apply(session_->pasteNode()); }
-
-void MainWindow::openSelectCommand() {
-    if (!selectCommand_) {
-        selectCommand_ = new SelectCommandDialog(this, [this](int position) {
-            apply(session_->addCommandAt(position));
-        });
-        selectCommand_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    // Window-modal and not blocking: the dialog stays open for several commands.
-    selectCommand_->open();
-    selectCommand_->raise();
-}
+void MainWindow::onAddNode() { editor_->addNodeFromMenu(); }
+void MainWindow::onDeleteNode() { editor_->deleteNodeFromMenu(); }
+void MainWindow::onAddCommand() { editor_->addCommand(); }
+void MainWindow::onDeleteCommand() { editor_->deleteCommandFromMenu(); }
 
 // ---------------------------------------------------------------- tools
 
@@ -841,13 +716,7 @@ void MainWindow::onCompareWithFile() {
 
 void MainWindow::onCompareWithGateway() {
     commitPendingEdit();
-    const auto show = [this](const CompareResult& result) {
-        auto* window = new CompareWindow(this, CompareWindow::Against::Gateway);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->showResult(result);
-        window->show();
-        showComparison(window);
-    };
+    const auto show = [this](const CompareResult& result) { showComparison(showGatewayComparison(this, result)); };
     if (usesEthernetTransfer(project_)) {
         runCompareWithEthernetGateway(this, project_, mapping_.plc.active(), ethernetTarget_, operator_, show);
         return;
@@ -863,22 +732,9 @@ void MainWindow::showComparison(CompareWindow* window) {
 }
 
 void MainWindow::selectItemAndRow(const ItemPath& item, int row) {
-    commitPendingEdit();
-    if (!session_->item(item)) return;
-    apply(session_->selectItem(item));
-    if (row >= 0 && row < grid_->rowCount()) {
-        grid_->setCurrentCell(row, 0);
-        grid_->scrollToItem(grid_->item(row, 0));
-    }
-    activateWindow();
+    if (editor_->selectItemAndRow(item, row)) activateWindow();
 }
 
-bool MainWindow::selectPath(const QString& utf8Path) {
-    const QByteArray bytes = utf8Path.toUtf8();
-    const auto path = session_->findItem(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    if (!path) return false;
-    apply(session_->selectItem(*path));
-    return true;
-}
+bool MainWindow::selectPath(const QString& utf8Path) { return editor_->selectPath(utf8Path); }
 
 }  // namespace korvex::app

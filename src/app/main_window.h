@@ -1,26 +1,27 @@
 #pragma once
 // The main window: menu, tool bar, status bar, the property grid in the middle,
 // the "Configuration tree" pane on the left and the "Prompt information" pane at
-// the bottom. It holds the one Project and the EditorSession over it, routes
-// every command to one call, and shows what the session computed.
-#include <cstdint>
-#include <vector>
-
-#include "app/mapping_commands.h"
-#include "net/ethernet_target.h"
+// the bottom. It holds the one Project and the EditorSession over it, the
+// document (New, Open, Save) and the frame's state, and routes every other
+// command to one call of its area: editor/ (grid, tree, Edit menu), transfer/,
+// ethernet/, monitor/, mapping/ and compare/.
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/command_rules.h"
-#include "app/compare_window.h"
+#include "app/compare/compare_window.h"
+#include "app/editor/select_command_dialog.h"
+#include "app/mapping/mapping_commands.h"
 #include "app/qt_operator.h"
 #include "app/recent_files.h"
-#include "app/select_command_dialog.h"
 #include "app/ui_services.h"
 #include "editor/editor_session.h"
 #include "model/project.h"
+#include "net/ethernet_target.h"
 #include "serial/port_choice.h"
 #include "serial/port_open.h"
 
@@ -34,6 +35,7 @@ class QToolBar;
 namespace korvex::app {
 
 class ConfigTree;
+class EditorCommands;
 class PromptPane;
 struct SerialCommandContext;
 class PropertyGrid;
@@ -105,7 +107,7 @@ public:
     QToolBar* toolBar() const { return toolBar_; }
     QMenu* recentMenuAnchor() const { return fileMenu_; }
     QAction* action(Cmd id) const;
-    SelectCommandDialog* selectCommandDialog() const { return selectCommand_; }
+    SelectCommandDialog* selectCommandDialog() const;
     CompareWindow* compareWindow() const { return compareWindow_; }
     const QList<QAction*>& recentActions() const { return recentActions_; }
     bool mappingToolsEnabled() const { return frameFlags_.mappingToolsEnabled; }
@@ -136,16 +138,11 @@ public slots:
     void onSave();
     void onSaveAs();
     void onOpenRecent(int index);
-    // Edit (menu variants) and the tree menu
+    // Edit: handed to the editor's commands (editor/editor_commands.h).
     void onAddNode();
     void onDeleteNode();
     void onAddCommand();
     void onDeleteCommand();
-    void onTreeAddNode();
-    void onTreeDeleteNode();
-    void onTreeDeleteCommand();
-    void onCopyNode();
-    void onPasteNode();
     // Tools: each hands the command to the tool that carries it out.
     void onSerialConnection();
     void onEthernetConnection();
@@ -184,8 +181,8 @@ private:
     QAction* addCommand(Cmd id, const Text& text, const char* icon, void (MainWindow::*slot)());
     void rebuildRecentMenu();
 
-    // Shows what a session call changed and re-evaluates the commands.
-    void apply(const Changes& changes);
+    // After the editor showed a change: the status line and the commands.
+    void onEditorShown(const Changes& changes);
     void refreshAll();
     // Commits a pending in-place edit before a command or a click elsewhere.
     void commitPendingEdit();
@@ -203,28 +200,18 @@ private:
     bool confirmDiscard();
     void showError(const Message& message);
 
-    // Grid and tree events.
-    void onCellClicked(int row, int column);
-    void onEditFinished(const QString& text);
-    void onChoiceMade(int index);
-    void onItemSelected(const ItemPath& path);
-    void onItemRenamed(const ItemPath& path, const QString& text);
-    void onTreeContextMenu(const ItemPath& path, const QPoint& globalPos);
-    void openSelectCommand();
-
     UiServices& ui_;
     RecentFiles& recent_;
     Project project_;
     QtOperator operator_;
     std::unique_ptr<EditorSession> session_;
+    // Declared after the session: dropped before it.
+    std::unique_ptr<EditorCommands> editor_;
     FrameFlags frameFlags_;
     MappingProgramState mapping_;  // PLC mode and mapping state, kept across New and Open
     bool defaultNodeAdded_ = false;
     net::EthernetTarget ethernetTarget_;  // the Ethernet link state, kept for the whole run
     bool treePaneFitted_ = false;
-    // The item whose rows the grid shows, to start a new selection at the top.
-    ItemPath shownItem_;
-    bool shownItemValid_ = false;
     QString documentPath_;
 
     ConfigTree* tree_ = nullptr;
@@ -239,7 +226,6 @@ private:
     QList<QAction*> recentActions_;
     QList<QLabel*> lockIndicators_;  // caps, num, scroll
     std::map<Cmd, QAction*> actions_;
-    QPointer<SelectCommandDialog> selectCommand_;
     QPointer<CompareWindow> compareWindow_;
 
     serial::SerialPorts serialPorts_;

@@ -9,7 +9,7 @@
 
 #include "app/desktop_integration.h"
 #include "app/main_window.h"
-#include "app/mapping_conflict_view.h"
+#include "app/mapping/mapping_conflict_view.h"
 #include "app/qt_text.h"
 #include "app/recent_files.h"
 #include "app/splash_dialog.h"

@@ -9,9 +9,9 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "app/config_tree.h"
+#include "app/editor/config_tree.h"
+#include "app/editor/property_grid.h"
 #include "app/main_window.h"
-#include "app/property_grid.h"
 #include "app/qt_text.h"
 #include "app/recent_files.h"
 #include "model/kvx_file.h"

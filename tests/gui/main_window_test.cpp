@@ -22,15 +22,15 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "app/config_tree.h"
+#include "app/editor/config_tree.h"
+#include "app/editor/prompt_pane.h"
+#include "app/editor/property_grid.h"
+#include "app/editor/select_command_dialog.h"
 #include "app/main_window.h"
-#include "app/prompt_pane.h"
-#include "app/property_grid.h"
 #include "app/qt_text.h"
 #include "app/recent_files.h"
-#include "app/select_command_dialog.h"
-#include "model/kvx_file.h"
 #include "main_window_fixture.h"
+#include "model/kvx_file.h"
 #include "model/texts.h"
 #include "scripted_ui.h"
 

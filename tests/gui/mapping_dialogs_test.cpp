@@ -11,8 +11,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/mapping_conflict_view.h"
-#include "app/mapping_edit_base_dialog.h"
+#include "app/mapping/mapping_conflict_view.h"
+#include "app/mapping/mapping_edit_base_dialog.h"
 #include "model/operator.h"
 #include "model/project.h"
 
@@ -115,6 +115,26 @@ private slots:
         QVERIFY(state.plcAddressMode);
         QCOMPARE(p->subnet(0).commands[2].mappingAddress, std::string("126"));
         QCOMPARE(p->subnet(0).commands[1].mappingAddress, std::string("0"));
+    }
+
+    void enterInTheBaseDialogMovesTheFocusAndKeepsItOpen() {
+        auto p = projectWithTwoReads("1a");
+        PlcState state;
+        ScriptedOperator op;
+        EditBaseDialog dialog(nullptr, state, *p, op);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const auto& in = dialog.widgets(EditBaseSession::Side::Input);
+        in.base->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(in.base));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(in.base, key);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&dialog));
+            in.base->setFocus();
+        }
     }
 };
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/ethernet/search_dialog.h"
 #include "app/main_window.h"
 #include "app/monitor/debug_monitor_dialog.h"
 #include "app/monitor/firmware_version_dialog.h"
@@ -30,7 +31,6 @@
 #include "app/monitor/report_list.h"
 #include "app/qt_text.h"
 #include "app/recent_files.h"
-#include "app/search_dialog.h"
 #include "app/transfer/port_dialog.h"
 #include "io/port_opener.h"
 #include "model/texts.h"

@@ -15,7 +15,7 @@
 
 #include "app/about_dialog.h"
 #include "app/desktop_integration.h"
-#include "app/search_dialog.h"
+#include "app/ethernet/search_dialog.h"
 #include "app/splash_dialog.h"
 #include "app/startup.h"
 #include "main_window_fixture.h"

@@ -19,12 +19,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/compare_window.h"
-#include "app/config_tree.h"
-#include "app/difference_list.h"
+#include "app/compare/compare_window.h"
+#include "app/compare/difference_list.h"
+#include "app/compare/read_back_panel.h"
+#include "app/editor/config_tree.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
-#include "app/read_back_panel.h"
 #include "app/recent_files.h"
 #include "app/transfer/download_window.h"
 #include "app/transfer/port_dialog.h"

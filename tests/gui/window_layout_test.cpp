@@ -17,10 +17,10 @@
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
-#include "app/config_tree.h"
+#include "app/editor/config_tree.h"
+#include "app/editor/property_grid.h"
 #include "app/main_window.h"
-#include "app/mapping_conflict_view.h"
-#include "app/property_grid.h"
+#include "app/mapping/mapping_conflict_view.h"
 #include "app/recent_files.h"
 #include "app/window_layout.h"
 #include "model/project.h"

@@ -10,27 +10,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/dialog_parts.h"
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
+#include "app/monitor/send_row.h"
 #include "app/qt_text.h"
 #include "model/texts.h"
 #include "monitor/debug_entry.h"
-#include "monitor/send_checks.h"
 #include "monitor/record_file.h"
+#include "monitor/send_checks.h"
 
 namespace korvex::app {
-
-namespace {
-
-QPushButton* makeButton(QWidget* parent, const Text& text, const char* name) {
-    auto* button = new QPushButton(qtext(text), parent);
-    button->setObjectName(QLatin1String(name));
-    // No button takes Enter.
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener& opener)
     : QDialog(parent), ui_(ui), operator_(ui, this) {
@@ -45,11 +35,7 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
     readData_->setObjectName(QStringLiteral("readDataBox"));
     readData_->setReadOnly(true);
     readData_->setMaximumHeight(readData_->fontMetrics().lineSpacing() * 4 + 12);
-    address_ = new QLineEdit(fromUtf8(monitor::kInitialAddressText), this);
-    address_->setObjectName(QStringLiteral("addressEdit"));
-    address_->setMaximumWidth(80);
-    data_ = new QLineEdit(fromUtf8(monitor::kInitialDataText), this);
-    data_->setObjectName(QStringLiteral("dataEdit"));
+    sendRow_ = makeSendRow(this);
     complaint_ = new QLabel(this);
     complaint_->setObjectName(QStringLiteral("complaintField"));
     QPalette red = complaint_->palette();
@@ -58,38 +44,24 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusLabel"));
 
-    send_ = makeButton(this, texts::MonitorSend, "sendButton");
-    save_ = makeButton(this, texts::MonitorSaveContent, "saveButton");
-    display_ = makeButton(this, texts::MonitorStopDisplaying, "displayButton");
-    clear_ = makeButton(this, texts::MonitorClearData, "clearButton");
-    stopDebug_ = makeButton(this, texts::MonitorStopDebugAndExit, "stopDebugButton");
-    exit_ = makeButton(this, texts::ExitButton, "exitButton");
-    connect(send_, &QPushButton::clicked, this, &DebugMonitorDialog::onSend);
+    save_ = makeMonitorButton(this, texts::MonitorSaveContent, "saveButton");
+    display_ = makeMonitorButton(this, texts::MonitorStopDisplaying, "displayButton");
+    clear_ = makeMonitorButton(this, texts::MonitorClearData, "clearButton");
+    stopDebug_ = makeMonitorButton(this, texts::MonitorStopDebugAndExit, "stopDebugButton");
+    exit_ = makeMonitorButton(this, texts::ExitButton, "exitButton");
+    connect(sendRow_.send, &QPushButton::clicked, this, &DebugMonitorDialog::onSend);
     connect(save_, &QPushButton::clicked, this, &DebugMonitorDialog::onSave);
     connect(display_, &QPushButton::clicked, this, &DebugMonitorDialog::onDisplay);
     connect(clear_, &QPushButton::clicked, this, &DebugMonitorDialog::onClear);
     connect(stopDebug_, &QPushButton::clicked, this, &DebugMonitorDialog::onStopDebug);
     connect(exit_, &QPushButton::clicked, this, &DebugMonitorDialog::onExit);
 
-    auto* fields = new QHBoxLayout;
-    fields->addWidget(new QLabel(qtext(texts::MonitorAddressLabel), this));
-    fields->addWidget(address_);
-    fields->addSpacing(12);
-    fields->addWidget(new QLabel(qtext(texts::MonitorDataLabel), this));
-    fields->addWidget(data_, 1);
-    fields->addWidget(send_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save_);
-    buttons->addWidget(display_);
-    buttons->addWidget(clear_);
-    buttons->addStretch();
-    buttons->addWidget(stopDebug_);
-    buttons->addWidget(exit_);
+    auto* buttons = buttonRow({save_, display_, clear_}, {stopDebug_, exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addWidget(new QLabel(qtext(texts::MonitorReadDataLabel), this));
     layout->addWidget(readData_);
-    layout->addLayout(fields);
+    layout->addLayout(sendRow_.layout);
     layout->addWidget(complaint_);
     layout->addLayout(buttons);
     layout->addWidget(status_);
@@ -142,7 +114,7 @@ bool DebugMonitorDialog::open(const serial::SerialPorts& ports) {
     (void)session_->keepEveryRow();
     list_->setRowCount(0);
     status_->clear();
-    send_->setEnabled(true);
+    sendRow_.send->setEnabled(true);
     buildColumns();
     startPump();
     return true;
@@ -207,7 +179,7 @@ void DebugMonitorDialog::onPumpEnded() {
     // The port went away (unplugged, or an answer could not be written): the
     // session has ended; Send waits for the port to be opened again.
     status_->setText(qtext(texts::CauseLinkLost));
-    send_->setEnabled(false);
+    sendRow_.send->setEnabled(false);
 }
 
 void DebugMonitorDialog::clickRow(int row) {
@@ -218,7 +190,7 @@ void DebugMonitorDialog::clickRow(int row) {
 void DebugMonitorDialog::onSend() {
     if (!session_) return;
     const monitor::DebugSendCheck check =
-        monitor::checkDebugSend(address_->text().toStdString(), data_->text().toStdString());
+        monitor::checkDebugSend(sendRow_.address->text().toStdString(), sendRow_.data->text().toStdString());
     if (check.redField) complaint_->setText(qtext(*check.redField));
     else if (check.dataAccepted) complaint_->clear();
     if (check.message) {
@@ -302,12 +274,7 @@ void DebugMonitorDialog::finish() {
 void DebugMonitorDialog::reject() { onStopDebug(); }
 
 void DebugMonitorDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        setFocus();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!keepOpenOnEnter(this, event)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace korvex::app

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/monitor/send_row.h"
 #include "app/qt_operator.h"
 #include "monitor/debug_session.h"
 #include "monitor/monitor_reports.h"
@@ -42,12 +43,12 @@ public:
     std::optional<monitor::DebugLayout> layout() const;
     QTableWidget* list() const { return list_; }
     QPlainTextEdit* readDataBox() const { return readData_; }
-    QLineEdit* addressEdit() const { return address_; }
-    QLineEdit* dataEdit() const { return data_; }
+    QLineEdit* addressEdit() const { return sendRow_.address; }
+    QLineEdit* dataEdit() const { return sendRow_.data; }
     QLabel* complaintField() const { return complaint_; }
     // The state of the link: empty while it works, the cause once it was lost.
     QLabel* statusLabel() const { return status_; }
-    QPushButton* sendButton() const { return send_; }
+    QPushButton* sendButton() const { return sendRow_.send; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* displayButton() const { return display_; }
     QPushButton* clearButton() const { return clear_; }
@@ -95,11 +96,9 @@ private:
 
     QTableWidget* list_ = nullptr;
     QPlainTextEdit* readData_ = nullptr;
-    QLineEdit* address_ = nullptr;
-    QLineEdit* data_ = nullptr;
+    SendRow sendRow_;
     QLabel* complaint_ = nullptr;
     QLabel* status_ = nullptr;
-    QPushButton* send_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* display_ = nullptr;
     QPushButton* clear_ = nullptr;

@@ -1,9 +1,9 @@
 #include "app/monitor/monitor_commands.h"
 
+#include "app/ethernet/search_dialog.h"
 #include "app/monitor/debug_monitor_dialog.h"
 #include "app/monitor/firmware_version_dialog.h"
 #include "app/monitor/monitor_worker.h"
-#include "app/search_dialog.h"
 #include "model/operator.h"
 #include "model/texts.h"
 #include "monitor/debug_command.h"

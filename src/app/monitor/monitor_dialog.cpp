@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 #include <cerrno>
 
+#include "app/dialog_parts.h"
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
+#include "app/monitor/send_row.h"
 #include "app/qt_text.h"
 #include "io/net_sockets.h"
 #include "model/file_io.h"
@@ -32,42 +34,21 @@ MonitorDialog::MonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     list_ = makeReportList(this);
-    address_ = new QLineEdit(fromUtf8(monitor::kInitialAddressText), this);
-    address_->setObjectName(QStringLiteral("addressEdit"));
-    address_->setMaximumWidth(80);
-    data_ = new QLineEdit(fromUtf8(monitor::kInitialDataText), this);
-    data_->setObjectName(QStringLiteral("dataEdit"));
-    send_ = new QPushButton(qtext(texts::MonitorSend), this);
-    send_->setObjectName(QStringLiteral("sendButton"));
-    save_ = new QPushButton(qtext(texts::MonitorSaveContent), this);
-    save_->setObjectName(QStringLiteral("saveButton"));
-    display_ = new QPushButton(qtext(texts::MonitorStopDisplaying), this);
-    display_->setObjectName(QStringLiteral("displayButton"));
-    exit_ = new QPushButton(qtext(texts::ExitButton), this);
-    exit_->setObjectName(QStringLiteral("exitButton"));
-    for (QPushButton* b : {send_, save_, display_, exit_}) b->setAutoDefault(false);
+    sendRow_ = makeSendRow(this);
+    save_ = makeMonitorButton(this, texts::MonitorSaveContent, "saveButton");
+    display_ = makeMonitorButton(this, texts::MonitorStopDisplaying, "displayButton");
+    exit_ = makeMonitorButton(this, texts::ExitButton, "exitButton");
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusLabel"));
-    connect(send_, &QPushButton::clicked, this, &MonitorDialog::onSend);
+    connect(sendRow_.send, &QPushButton::clicked, this, &MonitorDialog::onSend);
     connect(save_, &QPushButton::clicked, this, &MonitorDialog::onSave);
     connect(display_, &QPushButton::clicked, this, &MonitorDialog::onDisplay);
     connect(exit_, &QPushButton::clicked, this, &MonitorDialog::reject);
 
-    auto* fields = new QHBoxLayout;
-    fields->addWidget(new QLabel(qtext(texts::MonitorAddressLabel), this));
-    fields->addWidget(address_);
-    fields->addSpacing(12);
-    fields->addWidget(new QLabel(qtext(texts::MonitorDataLabel), this));
-    fields->addWidget(data_, 1);
-    fields->addWidget(send_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save_);
-    buttons->addWidget(display_);
-    buttons->addStretch();
-    buttons->addWidget(exit_);
+    auto* buttons = buttonRow({save_, display_}, {exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
-    layout->addLayout(fields);
+    layout->addLayout(sendRow_.layout);
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
@@ -79,7 +60,7 @@ void MonitorDialog::onPumpEnded() {
     const bool lost =
         !closing_ && mode_ == monitor::MonitorMode::Serial && worker_->pumpEnd() == monitor::PumpEnd::LinkFailed;
     if (!lost) {
-        send_->setEnabled(!linkLost_);
+        sendRow_.send->setEnabled(!linkLost_);
         return;
     }
     // The serial port failed while reports were coming (unplugged, or an
@@ -87,7 +68,7 @@ void MonitorDialog::onPumpEnded() {
     // why, and Send waits for the port to be opened again.
     linkLost_ = true;
     status_->setText(qtext(texts::CauseLinkLost));
-    send_->setEnabled(false);
+    sendRow_.send->setEnabled(false);
 }
 
 MonitorDialog::~MonitorDialog() {
@@ -113,7 +94,7 @@ bool MonitorDialog::openSerial(const serial::SerialPorts& ports) {
     }
     linkLost_ = false;
     status_->clear();
-    send_->setEnabled(true);
+    sendRow_.send->setEnabled(true);
     buildColumns();
     startPump();
     return true;
@@ -205,7 +186,7 @@ void MonitorDialog::onEthernetReport(const monitor::EthernetMonitorReport& repor
 }
 
 void MonitorDialog::onWriteDone(bool dropped) {
-    send_->setEnabled(!linkLost_);
+    sendRow_.send->setEnabled(!linkLost_);
     if (dropped && mode_ == monitor::MonitorMode::Serial)
         operator_.showMessage(Message{texts::MonitorPortReadFailed, {}});
 }
@@ -213,7 +194,8 @@ void MonitorDialog::onWriteDone(bool dropped) {
 void MonitorDialog::onSend() {
     if (!mode_) return;
     const monitor::MonitorSendCheck check =
-        monitor::checkMonitorSend(address_->text().toLower().toStdString(), data_->text().toLower().toStdString());
+        monitor::checkMonitorSend(sendRow_.address->text().toLower().toStdString(),
+                                  sendRow_.data->text().toLower().toStdString());
     if (check.message) {
         operator_.showMessage(*check.message);
         return;
@@ -226,7 +208,7 @@ void MonitorDialog::onSend() {
     }
     // The next report is answered with the write; Send waits for that (or for
     // the write to be given up) before it takes another.
-    send_->setEnabled(false);
+    sendRow_.send->setEnabled(false);
     worker_->control().setPendingWrite(*check.write);
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/monitor/send_row.h"
 #include "app/qt_operator.h"
 #include "monitor/monitor_session.h"
 #include "monitor/record_file.h"
@@ -53,9 +54,9 @@ public:
     // ---- For tests and scripted checks ----
     std::optional<monitor::MonitorMode> mode() const { return mode_; }
     QTableWidget* list() const { return list_; }
-    QLineEdit* addressEdit() const { return address_; }
-    QLineEdit* dataEdit() const { return data_; }
-    QPushButton* sendButton() const { return send_; }
+    QLineEdit* addressEdit() const { return sendRow_.address; }
+    QLineEdit* dataEdit() const { return sendRow_.data; }
+    QPushButton* sendButton() const { return sendRow_.send; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* displayButton() const { return display_; }
     QPushButton* exitButton() const { return exit_; }
@@ -99,9 +100,7 @@ private:
     bool closing_ = false;
 
     QTableWidget* list_ = nullptr;
-    QLineEdit* address_ = nullptr;
-    QLineEdit* data_ = nullptr;
-    QPushButton* send_ = nullptr;
+    SendRow sendRow_;
     QPushButton* save_ = nullptr;
     QPushButton* display_ = nullptr;
     QPushButton* exit_ = nullptr;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/compare/read_back_panel.h"
 #include "app/qt_text.h"
-#include "app/read_back_panel.h"
 #include "model/texts.h"
 #include "serial/transfer_progress.h"
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
 #include "app/qt_text.h"
 #include "model/operator.h"
 #include "model/texts.h"
@@ -68,10 +69,7 @@ PortDialog::PortDialog(QWidget* parent, serial::SerialPorts& ports, serial::Port
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     connect(ok_, &QPushButton::clicked, this, &PortDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    auto* buttons = buttonRow({ok_, cancel_});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

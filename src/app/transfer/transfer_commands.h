@@ -4,7 +4,7 @@
 // SerialPorts and passes them in with the project.
 #include <functional>
 
-#include "app/mapping_commands.h"
+#include "app/mapping/mapping_commands.h"
 #include "serial/port_open.h"
 
 class QWidget;

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
 #include "app/qt_text.h"
 #include "model/texts.h"
 #include "serial/identification.h"
@@ -67,10 +68,7 @@ TransferWindow::TransferWindow(QWidget* parent, serial::TransferDirection direct
     exit_->setObjectName(QStringLiteral("exitButton"));
     connect(start_, &QPushButton::clicked, this, &TransferWindow::onStart);
     connect(exit_, &QPushButton::clicked, this, &TransferWindow::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(start_);
-    buttons->addWidget(exit_);
+    auto* buttons = buttonRow({start_, exit_});
 
     layout_ = new QVBoxLayout(this);
     layout_->addWidget(frame, 1);

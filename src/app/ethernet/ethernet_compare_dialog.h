@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/ethernet_compare_run.h"
+#include "app/ethernet/ethernet_compare_run.h"
 
 class QLabel;
 class QPushButton;

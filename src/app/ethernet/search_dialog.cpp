@@ -1,4 +1,4 @@
-#include "app/search_dialog.h"
+#include "app/ethernet/search_dialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
 #include "app/qt_text.h"
 #include "io/net_sockets.h"
 #include "model/texts.h"
@@ -55,11 +56,7 @@ SearchDialog::SearchDialog(QWidget* parent, net::EthernetTarget& target)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(refurbish_, &QPushButton::clicked, this, &SearchDialog::onRefurbish);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(refurbish_);
-    buttons->addStretch();
-    buttons->addWidget(logIn_);
-    buttons->addWidget(cancel_);
+    auto* buttons = buttonRow({refurbish_}, {logIn_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(progress_);

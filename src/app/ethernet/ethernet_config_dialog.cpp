@@ -1,4 +1,4 @@
-#include "app/ethernet_config_dialog.h"
+#include "app/ethernet/ethernet_config_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/ethernet_compare_run.h"
+#include "app/ethernet/ethernet_compare_run.h"
 #include "io/net_sockets.h"
 #include "net/ethernet_transfer.h"
 

@@ -1,4 +1,4 @@
-#include "app/mapping_edit_base_dialog.h"
+#include "app/mapping/mapping_edit_base_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
 #include "app/qt_text.h"
 #include "model/operator.h"
 #include "model/texts.h"
@@ -163,12 +164,7 @@ void EditBaseDialog::refresh(Side side) {
 }
 
 void EditBaseDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        setFocus();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!keepOpenOnEnter(this, event)) QDialog::keyPressEvent(event);
 }
 
 void EditBaseDialog::onOk() {

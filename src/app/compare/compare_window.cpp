@@ -1,4 +1,4 @@
-#include "app/compare_window.h"
+#include "app/compare/compare_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
 #include "app/qt_text.h"
 #include "model/texts.h"
 
@@ -20,10 +21,7 @@ CompareWindow::CompareWindow(QWidget* parent, Against against) : QDialog(parent)
     auto* close = new QPushButton(qtext(texts::CompareClose), this);
     connect(copy_, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(copyText()); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(copy_);
-    buttons->addWidget(close);
+    auto* buttons = buttonRow({copy_, close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(differences_);

@@ -1,4 +1,4 @@
-#include "app/prompt_pane.h"
+#include "app/editor/prompt_pane.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
-#include "app/mapping_commands.h"
+#include "app/mapping/mapping_commands.h"
 
-#include "app/mapping_conflict_view.h"
-#include "app/mapping_edit_base_dialog.h"
+#include "app/mapping/mapping_conflict_view.h"
+#include "app/mapping/mapping_edit_base_dialog.h"
 
 namespace korvex::app {
 

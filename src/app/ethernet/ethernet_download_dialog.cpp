@@ -1,13 +1,14 @@
-#include "app/ethernet_download_dialog.h"
+#include "app/ethernet/ethernet_download_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/mapping_commands.h"
+#include "app/compare/read_back_panel.h"
+#include "app/dialog_parts.h"
+#include "app/mapping/mapping_commands.h"
 #include "app/qt_text.h"
-#include "app/read_back_panel.h"
 #include "model/texts.h"
 
 namespace korvex::app {
@@ -30,10 +31,7 @@ EthernetDownloadDialog::EthernetDownloadDialog(QWidget* parent, Project& project
     connect(download_, &QPushButton::clicked, this, &EthernetDownloadDialog::download);
     connect(exit_, &QPushButton::clicked, this, &EthernetDownloadDialog::reject);
     connect(&compare_, &EthernetCompareRun::finished, this, &EthernetDownloadDialog::onReadBack);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(download_);
-    buttons->addWidget(exit_);
+    auto* buttons = buttonRow({download_, exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt_);
     layout->addWidget(readBack_, 1);

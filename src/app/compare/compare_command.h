@@ -5,7 +5,7 @@
 // The open project is only read.
 #include <functional>
 
-#include "app/compare_window.h"
+#include "app/compare/compare_window.h"
 #include "app/transfer/transfer_commands.h"
 #include "app/ui_services.h"
 #include "mapping/plc_blocks.h"
@@ -20,6 +20,10 @@ namespace korvex::app {
 // was cancelled or the file could not be read.
 CompareWindow* runCompareWithFile(QWidget* parent, UiServices& ui, Operator& op, const Project& project,
                                   const PlcAddressing* plc);
+
+// The window listing the differences of a comparison with the gateway, shown
+// and deleted when closed.
+CompareWindow* showGatewayComparison(QWidget* parent, const CompareResult& result);
 
 // Tools > "Compare with Gateway...": the port prepared and chosen as for an
 // Upload, then the comparison window (modal, like the transfer windows); each

@@ -1,4 +1,4 @@
-#include "app/config_tree.h"
+#include "app/editor/config_tree.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "app/ethernet_compare_run.h"
+#include "app/ethernet/ethernet_compare_run.h"
 
 #include <QThread>
 #include <vector>

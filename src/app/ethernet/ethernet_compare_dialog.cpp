@@ -1,10 +1,11 @@
-#include "app/ethernet_compare_dialog.h"
+#include "app/ethernet/ethernet_compare_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
 #include "app/qt_text.h"
 #include "model/texts.h"
 
@@ -22,10 +23,7 @@ EthernetCompareDialog::EthernetCompareDialog(QWidget* parent, const Project& pro
     connect(upload_, &QPushButton::clicked, this, &EthernetCompareDialog::upload);
     connect(exit_, &QPushButton::clicked, this, &EthernetCompareDialog::reject);
     connect(&run_, &EthernetCompareRun::finished, this, &EthernetCompareDialog::onFinished);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(upload_);
-    buttons->addWidget(exit_);
+    auto* buttons = buttonRow({upload_, exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt_);
     layout->addLayout(buttons);

@@ -1,10 +1,10 @@
-#include "app/compare_command.h"
+#include "app/compare/compare_command.h"
 
 #include <memory>
 
-#include "app/ethernet_compare_dialog.h"
-#include "app/gateway_compare_window.h"
-#include "app/search_dialog.h"
+#include "app/compare/gateway_compare_window.h"
+#include "app/ethernet/ethernet_compare_dialog.h"
+#include "app/ethernet/search_dialog.h"
 #include "app/qt_text.h"
 #include "app/transfer/port_dialog.h"
 #include "model/kvx_file.h"
@@ -27,6 +27,14 @@ CompareWindow* runCompareWithFile(QWidget* parent, UiServices& ui, Operator& op,
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(qtext(texts::CompareWindowTitle) + QStringLiteral(" - ") + path);
     window->showResult(compareProjects(project, *other, options));
+    window->show();
+    return window;
+}
+
+CompareWindow* showGatewayComparison(QWidget* parent, const CompareResult& result) {
+    auto* window = new CompareWindow(parent, CompareWindow::Against::Gateway);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showResult(result);
     window->show();
     return window;
 }

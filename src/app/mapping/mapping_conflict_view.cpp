@@ -1,4 +1,4 @@
-#include "app/mapping_conflict_view.h"
+#include "app/mapping/mapping_conflict_view.h"
 
 #include <QApplication>
 #include <QColor>
@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/mapping_edit_base_dialog.h"
+#include "app/mapping/mapping_edit_base_dialog.h"
 #include "app/qt_text.h"
 #include "app/window_layout.h"
 #include "model/texts.h"

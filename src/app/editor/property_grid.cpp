@@ -1,4 +1,4 @@
-#include "app/property_grid.h"
+#include "app/editor/property_grid.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>

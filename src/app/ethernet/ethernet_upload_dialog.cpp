@@ -1,10 +1,11 @@
-#include "app/ethernet_upload_dialog.h"
+#include "app/ethernet/ethernet_upload_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
 #include "app/qt_text.h"
 #include "model/texts.h"
 #include "net/ethernet_transfer.h"
@@ -20,10 +21,7 @@ EthernetUploadDialog::EthernetUploadDialog(QWidget* parent, Project& project, st
     auto* exit = new QPushButton(qtext(texts::ExitButton), this);
     connect(upload, &QPushButton::clicked, this, &EthernetUploadDialog::upload);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(upload);
-    buttons->addWidget(exit);
+    auto* buttons = buttonRow({upload, exit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt_);
     layout->addLayout(buttons);

@@ -1,4 +1,4 @@
-#include "app/select_command_dialog.h"
+#include "app/editor/select_command_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "app/read_back_panel.h"
+#include "app/compare/read_back_panel.h"
 
 #include <QCheckBox>
 #include <QSettings>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/difference_list.h"
+#include "app/compare/difference_list.h"
 #include "app/qt_text.h"
 #include "model/texts.h"
 

@@ -6,7 +6,7 @@
 // core's (compare/project_compare.h); this window only shows its result.
 #include <QDialog>
 
-#include "app/difference_list.h"
+#include "app/compare/difference_list.h"
 #include "compare/project_compare.h"
 
 class QLabel;

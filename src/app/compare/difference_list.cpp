@@ -1,4 +1,4 @@
-#include "app/difference_list.h"
+#include "app/compare/difference_list.h"
 
 #include <QHeaderView>
 #include <QLabel>

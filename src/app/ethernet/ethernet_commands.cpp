@@ -1,10 +1,10 @@
-#include "app/ethernet_commands.h"
+#include "app/ethernet/ethernet_commands.h"
 
-#include "app/ethernet_config_dialog.h"
-#include "app/ethernet_download_dialog.h"
-#include "app/ethernet_upload_dialog.h"
-#include "app/mapping_commands.h"
-#include "app/search_dialog.h"
+#include "app/ethernet/ethernet_config_dialog.h"
+#include "app/ethernet/ethernet_download_dialog.h"
+#include "app/ethernet/ethernet_upload_dialog.h"
+#include "app/ethernet/search_dialog.h"
+#include "app/mapping/mapping_commands.h"
 #include "serial/download_checks.h"
 
 namespace korvex::app {

@@ -1,4 +1,4 @@
-#include "app/gateway_compare_window.h"
+#include "app/compare/gateway_compare_window.h"
 
 #include "app/qt_text.h"
 #include "model/texts.h"
