@@ -204,6 +204,11 @@ std::optional<SerialGroup> serialGroupOf(const SubnetConfig& subnet) {
     return std::nullopt;
 }
 
+SerialGroup serialGroupOfProtocol(std::uint8_t protocol) {
+    return protocol <= static_cast<std::uint8_t>(SerialGroup::User) ? static_cast<SerialGroup>(protocol)
+                                                                    : SerialGroup::Master;
+}
+
 std::array<std::string SubnetConfig::*, 4> serialGroupFields(SerialGroup group) {
     return kSerialGroups[static_cast<size_t>(group)];
 }

@@ -172,6 +172,9 @@ enum class SerialGroup { Master, Slave, Custom, User };
 std::optional<SerialGroup> serialGroupOf(const SubnetConfig& subnet);
 // The group's four fields: baud rate, data bits, parity, stop bits.
 std::array<std::string SubnetConfig::*, 4> serialGroupFields(SerialGroup group);
+// The group a protocol number on the gateway's wire names (0 master, 1 slave,
+// 2 self-defining, 3 user config); any other number counts as master.
+SerialGroup serialGroupOfProtocol(std::uint8_t protocol);
 
 // Returns the named text field, or nullptr when the record has no such field.
 std::string* fieldByName(FieldbusSettings& record, std::string_view name);

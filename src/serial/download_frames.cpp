@@ -27,23 +27,6 @@ std::uint8_t flagByte(bool on) { return on ? 1 : 0; }
 
 int usedCommands(const SubnetConfig& c) { return std::clamp(c.commandCount, 0, kMaxCommands); }
 
-// The serial settings of the group that belongs to the subnet's protocol.
-struct Group {
-    const std::string* baudRate;
-    const std::string* dataBits;
-    const std::string* parity;
-    const std::string* stopBits;
-};
-
-Group groupOf(const SubnetConfig& c, std::uint8_t protocol) {
-    switch (protocol) {
-        case 1: return {&c.slaveBaudRate, &c.slaveDataBits, &c.slaveParity, &c.slaveStopBits};
-        case 2: return {&c.customBaudRate, &c.customDataBits, &c.customParity, &c.customStopBits};
-        case 3: return {&c.userBaudRate, &c.userDataBits, &c.userParity, &c.userStopBits};
-        default: return {&c.masterBaudRate, &c.masterDataBits, &c.masterParity, &c.masterStopBits};
-    }
-}
-
 std::uint8_t transmissionByte(std::string_view mode) { return mode == texts::Ascii.text ? 1 : 0; }
 
 }  // namespace
@@ -108,14 +91,14 @@ Bytes subnetParametersFrame(const Project& project, int subnet, bool longForm) {
     const SubnetConfig& c = project.subnet(subnet);
     const std::uint8_t protocol = protocolCode(c.protocolMode);
     const bool master = protocol == 0;
-    const Group g = groupOf(c, protocol);
+    const auto g = serialGroupFields(serialGroupOfProtocol(protocol));
     Bytes d;
     d.push_back(static_cast<std::uint8_t>(subnet));
     d.push_back(protocol);
-    d.push_back(baudRateCode(*g.baudRate));
-    d.push_back(dataBitsCode(*g.dataBits));
-    d.push_back(parityCode(*g.parity));
-    d.push_back(stopBitsCode(*g.stopBits));
+    d.push_back(baudRateCode(c.*g[0]));
+    d.push_back(dataBitsCode(c.*g[1]));
+    d.push_back(parityCode(c.*g[2]));
+    d.push_back(stopBitsCode(c.*g[3]));
     d.push_back(protocol == 1 ? numberByte(c.slaveAddress) : 0);
     d.push_back(protocol == 0 ? transmissionByte(c.masterTransmissionMode)
                 : protocol == 1 ? transmissionByte(c.slaveTransmissionMode) : 0);

@@ -43,22 +43,6 @@ void setIfKnown(std::string& field, std::optional<std::string_view> text) {
     if (text) field = std::string(*text);
 }
 
-struct GroupFields {
-    std::string* baudRate;
-    std::string* dataBits;
-    std::string* parity;
-    std::string* stopBits;
-};
-
-GroupFields groupFields(SubnetConfig& c, std::uint8_t protocol) {
-    switch (protocol) {
-        case 1: return {&c.slaveBaudRate, &c.slaveDataBits, &c.slaveParity, &c.slaveStopBits};
-        case 2: return {&c.customBaudRate, &c.customDataBits, &c.customParity, &c.customStopBits};
-        case 3: return {&c.userBaudRate, &c.userDataBits, &c.userParity, &c.userStopBits};
-        default: return {&c.masterBaudRate, &c.masterDataBits, &c.masterParity, &c.masterStopBits};
-    }
-}
-
 void convertFieldbus(const UploadStore& store, const GatewayIdentity& id, Project& p) {
     if (id.deviceType >= 1 && id.deviceType <= 7) {
         p.deviceKind = id.deviceType == 5 && p.flags.legacyFlag244 ? 1 : id.deviceType - 1;
@@ -84,11 +68,11 @@ void convertSubnet(const std::array<std::uint8_t, kSubnetRecordSize>& r, const P
     const auto mode = protocolOfCode(protocol);
     if (!mode) return;
     c.protocolMode = std::string(*mode);
-    const GroupFields g = groupFields(c, protocol);
-    setIfKnown(*g.baudRate, baudRateOfCode(byteAt(r, record::Baud)));
-    *g.dataBits = byteAt(r, record::DataBits) != 0 ? "7" : "8";
-    setIfKnown(*g.parity, parityOfCode(byteAt(r, record::Parity)));
-    *g.stopBits = byteAt(r, record::StopBits) != 0 ? "2" : "1";
+    const auto g = serialGroupFields(serialGroupOfProtocol(protocol));
+    setIfKnown(c.*g[0], baudRateOfCode(byteAt(r, record::Baud)));
+    c.*g[1] = byteAt(r, record::DataBits) != 0 ? "7" : "8";
+    setIfKnown(c.*g[2], parityOfCode(byteAt(r, record::Parity)));
+    c.*g[3] = byteAt(r, record::StopBits) != 0 ? "2" : "1";
     const std::string transmission = byteAt(r, record::Transmission) != 0 ? texts::Ascii.str() : texts::Rtu.str();
 
     if (protocol == 0) {
