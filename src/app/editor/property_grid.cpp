@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
@@ -19,6 +21,24 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
         return toProject(input) ? Acceptable : Invalid;
+    }
+};
+
+// The current cell, while the grid has the focus, gets a frame in the
+// highlight colour: the keyboard's place in the grid stays plain to see.
+class CurrentCellFrame : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_HasFocus)) return;
+        painter->save();
+        QPen pen(option.palette.color(QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
     }
 };
 
@@ -115,6 +135,7 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QTableWidget(kGridRowCount, kGridC
     setWordWrap(false);
     // Tab leaves the grid rather than moving between its cells.
     setTabKeyNavigation(false);
+    setItemDelegate(new CurrentCellFrame(this));
     for (int r = 0; r < kGridRowCount; ++r)
         for (int c = 0; c < kGridColumnCount; ++c) {
             auto* item = new QTableWidgetItem;
