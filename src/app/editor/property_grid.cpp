@@ -224,6 +224,7 @@ void PropertyGrid::showEditor(const CellEditor& editor) {
         return;
     }
     combo_->clear();
+    combo_->takeEnterChoice();  // nothing chosen in this list yet
     for (const std::string& entry : editor.entries) combo_->addItem(fromProject(entry));
     combo_->setCurrentIndex(0);
     combo_->setGeometry(rect);
