@@ -264,6 +264,36 @@ private slots:
         QVERIFY(w.project().modified);
     }
 
+    // With its pop-up shown, as outside the tests: the pop-up stays open while
+    // it has the focus, Enter in it takes the entry and moves on, Escape drops it.
+    void aListsPopUpTakesEnterAndEscape_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("escape") << int(Qt::Key_Escape) << false;
+    }
+
+    void aListsPopUpTakesEnterAndEscape() {
+        QFETCH(int, key);
+        QFETCH(bool, taken);
+        MainWindow& w = activeWindow();
+        w.grid()->setPopupsEnabled(true);
+        QVERIFY(select(w, kCommand));
+        const int scan = rowOfLabel(w, qtext(texts::LabelTypeOfScan));
+        focusGridAt(w, kCommand, scan);
+        press(Qt::Key_F2);
+        QTRY_VERIFY(w.grid()->valueCombo()->view()->isVisible());
+        QTest::qWait(50);
+        QVERIFY(w.grid()->listOpen());
+        press(Qt::Key_Down);
+        press(key);
+        QTRY_VERIFY(!w.grid()->valueCombo()->view()->isVisible());
+        QVERIFY(!w.grid()->listOpen());
+        QCOMPARE(w.project().subnet(0).commands[0].scanType, (taken ? texts::SlowScan : texts::FastScan).str());
+        QCOMPARE(currentRow(w), taken ? w.session().nextEditableRow(scan) : scan);
+        QVERIFY(w.grid()->hasFocus());
+    }
+
     // ---- leaving the grid and cycling the panes ----
 
     void tabAndShiftTabLeaveTheGrid_data() {

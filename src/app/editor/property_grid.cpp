@@ -71,7 +71,9 @@ ValueCombo::ValueCombo(QWidget* parent) : QComboBox(parent) {
 
 void ValueCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) emit focusLost();
+    // The focus moving into its own pop-up is no loss, whatever reason the
+    // windowing system gives for it.
+    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible()) emit focusLost();
 }
 
 bool ValueCombo::takeEnterChoice() {
@@ -110,7 +112,9 @@ void ValueCombo::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ValueCombo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view() && event->type() == QEvent::KeyPress) {
+    // The pop-up acts on Enter and Escape when they are offered as shortcuts,
+    // before they arrive as key presses: both are looked at.
+    if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
             emit escaped();
