@@ -21,6 +21,7 @@
 #include "app/compare/compare_command.h"
 #include "app/editor/config_tree.h"
 #include "app/editor/editor_commands.h"
+#include "app/editor/new_project_dialog.h"
 #include "app/editor/prompt_pane.h"
 #include "app/editor/property_grid.h"
 #include "app/editor/select_command_dialog.h"
@@ -32,6 +33,7 @@
 #include "app/transfer/transfer_commands.h"
 #include "app/window_layout.h"
 #include "compare/gateway_image.h"
+#include "editor/project_variants.h"
 #include "io/port_list.h"
 #include "io/port_opener.h"
 #include "model/kvx_file.h"
@@ -84,6 +86,7 @@ MainWindow::MainWindow(UiServices& ui, RecentFiles& recent, QWidget* parent)
     createToolBar();
     createStatusBar();
     createPanes();
+    createPaneFocus();
 
     editor_ = std::make_unique<EditorCommands>(EditorPanes{this, tree_, grid_, prompt_}, project_, *session_,
                                                frameFlags_, [this](const Changes& c) { onEditorShown(c); });
@@ -326,6 +329,33 @@ void MainWindow::createPanes() {
     action(Cmd::ViewPrompt)->setChecked(true);
 }
 
+void MainWindow::createPaneFocus() {
+    QWidget::setTabOrder(tree_, grid_);
+    QWidget::setTabOrder(grid_, prompt_);
+    connect(grid_, &PropertyGrid::leaveRequested, this, &MainWindow::focusPane);
+    auto* forward = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(forward, &QShortcut::activated, this, [this] { focusPane(true); });
+    auto* back = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+    connect(back, &QShortcut::activated, this, [this] { focusPane(false); });
+}
+
+void MainWindow::focusPane(bool forward) {
+    QWidget* const panes[kPaneCount] = {tree_, grid_, prompt_};
+    const QWidget* focused = QApplication::focusWidget();
+    std::optional<Pane> current;
+    std::array<bool, kPaneCount> shown{};
+    for (int i = 0; i < kPaneCount; ++i) {
+        shown[static_cast<size_t>(i)] = panes[i]->isVisible();
+        if (focused && (focused == panes[i] || panes[i]->isAncestorOf(focused))) current = static_cast<Pane>(i);
+    }
+    const std::optional<Pane> next = paneAfter(current, forward, shown);
+    if (!next) return;
+    QWidget* pane = panes[static_cast<int>(*next)];
+    // The prompt pane's focus goes to the page it shows.
+    if (pane == prompt_ && prompt_->currentWidget()) pane = prompt_->currentWidget();
+    pane->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 // ---------------------------------------------------------------- showing
 
 void MainWindow::onEditorShown(const Changes& c) {
@@ -443,11 +473,13 @@ void MainWindow::notAvailable() {
 
 // ---------------------------------------------------------------- lifecycle
 
-void MainWindow::newProject() {
+void MainWindow::newProject() { newProject(kDefaultProjectKind); }
+
+void MainWindow::newProject(std::int32_t kind) {
     project_.loadedFromFile = false;
     project_.modified = false;
     project_.fileVersion = kNewProjectFileVersion;
-    resetToDefaults(project_);
+    resetToDefaults(project_, projectKindOrDefault(kind));
     if (!defaultNodeAdded_) {
         addDefaultNode(project_);
         defaultNodeAdded_ = true;
@@ -528,8 +560,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::onNew() {
     commitPendingEdit();
+    // The variant first: cancelling it leaves everything as it was.
+    const std::optional<int> kind = ui_.chooseProjectKind(this, rememberedProjectKind());
+    if (!kind) return;
+    rememberProjectKind(*kind);
     if (!confirmDiscard()) return;
-    newProject();
+    newProject(*kind);
 }
 
 void MainWindow::onOpen() {

@@ -76,8 +76,11 @@ public:
     ~MainWindow() override;
 
     // ---- Document lifecycle ----
-    // A new project: defaults, the default node for the first New of the run.
+    // A new project of the default kind: defaults, the default node for the
+    // first New of the run (start-up and tests take this one, without asking).
     void newProject();
+    // The same for a project of the given gateway variant (kind 0 to 6).
+    void newProject(std::int32_t kind);
     // Reads path into the project; on failure the message is shown, the open
     // project stays as it was and false is returned.
     bool openFile(const QString& path);
@@ -123,6 +126,9 @@ public:
     void enumerateSerialPorts();
     // How ports are opened (tests pass a stand-in; null: the real ports).
     void setPortOpener(serial::PortOpener* opener);
+
+    // Moves the focus to the next (or previous) shown pane: tree, grid, prompt.
+    void focusPane(bool forward);
 
     // Re-reads the enabling of every command.
     void updateCommandStates();
@@ -174,6 +180,8 @@ private:
     void createToolBar();
     void createStatusBar();
     void createPanes();
+    // Tab out of the grid and F6 / Shift+F6 cycle the panes.
+    void createPaneFocus();
     // Once, for the first project shown: the tree pane as wide as its longest
     // item text (a remembered layout or the user's own width is kept).
     void fitTreePane();

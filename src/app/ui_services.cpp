@@ -11,6 +11,7 @@
 #include <QSpacerItem>
 #include <QStandardPaths>
 
+#include "app/editor/new_project_dialog.h"
 #include "model/texts.h"
 
 namespace korvex::app {
@@ -100,6 +101,12 @@ int messageBoxMinimumWidth(const QString& title, const QFontMetrics& metrics) {
     // The title bar's font is the window manager's and often larger; the
     // buttons and the icon of a title bar take about eight average characters.
     return metrics.horizontalAdvance(title) * 5 / 4 + metrics.averageCharWidth() * 8 + 60;
+}
+
+std::optional<int> WidgetUiServices::chooseProjectKind(QWidget* parent, int preselected) {
+    NewProjectDialog dialog(parent, preselected);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosenKind();
 }
 
 bool WidgetUiServices::isOnline() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 class QFontMetrics;
 class QWidget;
@@ -42,6 +43,13 @@ public:
     // A message box that does not wait for its OK: the caller goes on at once
     // (a monitor keeps showing reports). By default shown like messageBox.
     virtual void showNotice(QWidget* parent, const BoxRequest& request) { messageBox(parent, request); }
+    // Asks which gateway variant (kind 0 to 6) a new project is for, with
+    // `preselected` chosen at first; nullopt when the user cancels. By default
+    // the preselected kind is taken, as Enter alone in the question would.
+    virtual std::optional<int> chooseProjectKind(QWidget* parent, int preselected) {
+        (void)parent;
+        return preselected;
+    }
     virtual bool openUrl(const QUrl& url) = 0;
     // Whether the desktop has a program that opens files and web pages
     // (openUrl then has something to start).
@@ -60,6 +68,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& filter, const QString& suggested) override;
     QString saveFileNameWithSuffix(QWidget* parent, const QString& filter, const QString& defaultSuffix) override;
     void showNotice(QWidget* parent, const BoxRequest& request) override;
+    std::optional<int> chooseProjectKind(QWidget* parent, int preselected) override;
     bool openUrl(const QUrl& url) override;
     bool hasLauncher() override;
     bool isOnline() override;

@@ -44,6 +44,16 @@ QList<QRect> availableScreenAreas() {
     return areas;
 }
 
+std::optional<Pane> paneAfter(std::optional<Pane> current, bool forward, const std::array<bool, kPaneCount>& shown) {
+    // From no pane, forward starts at the first and back at the last.
+    int at = current ? static_cast<int>(*current) : (forward ? -1 : kPaneCount);
+    for (int i = 0; i < kPaneCount; ++i) {
+        at = ((forward ? at + 1 : at - 1) % kPaneCount + kPaneCount) % kPaneCount;
+        if (shown[static_cast<size_t>(at)]) return static_cast<Pane>(at);
+    }
+    return std::nullopt;
+}
+
 std::optional<RememberedLayout> readRememberedLayout(QSettings& settings) {
     settings.beginGroup(QLatin1String(kGroup));
     RememberedLayout layout;

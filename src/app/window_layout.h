@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <array>
 #include <optional>
 
 class QSettings;
@@ -31,6 +32,14 @@ bool fitsAScreen(const QRect& geometry, const QList<QRect>& availableAreas);
 
 // The available areas of the screens now attached.
 QList<QRect> availableScreenAreas();
+
+// The panes in the order the focus visits them (Tab, Shift+Tab, F6, Shift+F6).
+enum class Pane { Tree, Grid, Prompt };
+inline constexpr int kPaneCount = 3;
+
+// The pane after `current` (nullopt: the focus is in none of them) going
+// `forward` or back, skipping panes that are not shown; nullopt when none is.
+std::optional<Pane> paneAfter(std::optional<Pane> current, bool forward, const std::array<bool, kPaneCount>& shown);
 
 // What the window remembers between runs.
 struct RememberedLayout {

@@ -2,6 +2,8 @@
 // cell opens (a cell without a list opens the edit box).
 #include "editor/editor_session.h"
 
+#include <algorithm>
+
 #include "editor/session_helpers.h"
 #include "model/texts.h"
 #include "model/value_ranges.h"
@@ -58,6 +60,12 @@ bool EditorSession::cellEditable(int r) const {
         default:
             return false;
     }
+}
+
+int EditorSession::nextEditableRow(int r) const {
+    for (int next = std::max(r + 1, 0); next < kGridRowCount; ++next)
+        if (cellEditable(next)) return next;
+    return -1;
 }
 
 std::vector<std::string> EditorSession::choiceList(int r) const {

@@ -160,6 +160,9 @@ public:
     // a cell (empty: it opens the edit box). For any row of the shown item.
     bool cellEditable(int row) const;
     std::vector<std::string> choiceList(int row) const;
+    // The first row below `row` whose value cell opens an editor (where Enter
+    // moves after a commit); -1 when there is none.
+    int nextEditableRow(int row) const;
 
     // ---- Clicking and committing ---------------------
     // Click on grid cell (row, column): records the click, updates the prompt pane

@@ -14,6 +14,7 @@ public:
     QQueue<QString> buttons;    // button text to press, e.g. "No (&N)"
     QQueue<QString> openPaths;  // empty entry or none left: the dialog is cancelled
     QQueue<QString> savePaths;
+    QQueue<int> projectKinds;   // the variant New picks; -1: cancelled; none left: the preselected one
     bool online = false;
     bool openUrlResult = true;
     bool launcher = true;       // the desktop has a program that opens files
@@ -22,6 +23,7 @@ public:
     QStringList openedUrls;
     int openDialogs = 0;
     int saveDialogs = 0;
+    QList<int> preselectedKinds;  // the kind preselected each time New asked
 
     int messageBox(QWidget*, const BoxRequest& request) override {
         boxes.append(request);
@@ -43,6 +45,12 @@ public:
     bool openUrl(const QUrl& url) override {
         openedUrls.append(url.toString());
         return openUrlResult;
+    }
+    std::optional<int> chooseProjectKind(QWidget*, int preselected) override {
+        preselectedKinds.append(preselected);
+        if (projectKinds.isEmpty()) return preselected;
+        const int kind = projectKinds.dequeue();
+        return kind < 0 ? std::nullopt : std::optional<int>(kind);
     }
     bool hasLauncher() override { return launcher; }
     bool isOnline() override { return online; }

@@ -26,6 +26,8 @@ EditorCommands::EditorCommands(const EditorPanes& panes, Project& project, Edito
     connect(grid, &PropertyGrid::listClosed, this, [this] { apply(session_.closeList()); });
     // Escape: the editor closes and the stored value stays.
     connect(grid, &PropertyGrid::editCancelled, this, [this] { apply(session_.hideEditors()); });
+    connect(grid, &PropertyGrid::openRequested, this, &EditorCommands::onOpenRequested);
+    connect(grid, &PropertyGrid::enterCommitted, this, &EditorCommands::onEnterCommitted);
     connect(grid, &PropertyGrid::viewResized, this, [this] {
         if (session_.editor().kind != EditorKind::None) apply(session_.hideEditors());
     });
@@ -43,7 +45,10 @@ void EditorCommands::apply(const Changes& c) {
         panes_.grid->showRows(session_.rows());
         // Another item's rows start at the top: the grid may have been scrolled
         // down for the item before, past the few rows this one has.
-        if (!shownItemValid_ || shownItem_ != session_.selectedItem()) panes_.grid->scrollToTop();
+        if (!shownItemValid_ || shownItem_ != session_.selectedItem()) {
+            panes_.grid->scrollToTop();
+            panes_.grid->setCurrentRow(0);
+        }
         shownItem_ = session_.selectedItem();
         shownItemValid_ = true;
     }
@@ -80,6 +85,20 @@ void EditorCommands::onCellClicked(int row, int column) {
     const CellClick click = session_.clickCell(row, column);
     if (click.accepted) panes_.prompt->showInfo();
     apply(click.changes);
+}
+
+void EditorCommands::onOpenRequested(int row, const QString& typed) {
+    // As a click on the value cell: the row's help is shown, and only a cell
+    // that takes input opens its editor.
+    onCellClicked(row, 1);
+    if (!typed.isEmpty() && session_.editor().kind == EditorKind::Edit) panes_.grid->startTyping(typed);
+}
+
+void EditorCommands::onEnterCommitted(int row) {
+    // A choice may have opened the next editor itself ("Enter Address Value").
+    if (session_.editor().kind != EditorKind::None) return;
+    const int next = session_.nextEditableRow(row);
+    if (next >= 0) panes_.grid->setCurrentRow(next);
 }
 
 void EditorCommands::onEditFinished(const QString& text) {

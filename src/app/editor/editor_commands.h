@@ -66,6 +66,11 @@ public:
 
 private:
     void onCellClicked(int row, int column);
+    // The keyboard on the grid: open the current row's editor (starting its
+    // text with what was typed), and after Enter move to the next row that
+    // takes input.
+    void onOpenRequested(int row, const QString& typed);
+    void onEnterCommitted(int row);
     void onEditFinished(const QString& text);
     void onChoiceMade(int index);
     void onItemRenamed(const ItemPath& path, const QString& text);
