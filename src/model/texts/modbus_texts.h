@@ -44,5 +44,27 @@ KORVEX_TEXT(TestSubnetNoAnswer, "No answer");
 KORVEX_TEXT(TestSubnetDamaged, "Damaged");
 KORVEX_TEXT(TestSubnetOk, "OK");
 KORVEX_TEXT(TestSubnetSkipped, "Skipped");
+KORVEX_TEXT(TestSubnetColumnNode, "Node");
+KORVEX_TEXT(TestSubnetColumnCommand, "Command");
+KORVEX_TEXT(TestSubnetColumnSlave, "Slave");
+KORVEX_TEXT(TestSubnetColumnFunction, "Function");
+KORVEX_TEXT(TestSubnetColumnStart, "Start");
+KORVEX_TEXT(TestSubnetColumnCount, "Count");
+KORVEX_TEXT(TestSubnetColumnStatus, "Status");
+KORVEX_TEXT(TestSubnetColumnTime, "Time (ms)");
+KORVEX_TEXT(TestSubnetColumnData, "Data");
+KORVEX_TEXT(TestSubnetColumnValues, "Values");
+KORVEX_TEXT(TestSubnetNoMasterSubnet, "The project has no \"Modbus Master\" subnet to test.");
+KORVEX_TEXT(TestSubnetScanFound, "Address %1 answered.");
+KORVEX_TEXT(TestSubnetScanFoundException, "Address %1 answered with exception %2 (%3).");
+
+// The "Show as" list of the Values column.
+KORVEX_TEXT(ValueViewUnsigned, "Unsigned 16-bit");
+KORVEX_TEXT(ValueViewSigned, "Signed 16-bit");
+KORVEX_TEXT(ValueViewHex, "Hexadecimal");
+KORVEX_TEXT(ValueViewInt32High, "32-bit integer, high word first");
+KORVEX_TEXT(ValueViewInt32Low, "32-bit integer, low word first");
+KORVEX_TEXT(ValueViewFloatHigh, "32-bit float, high word first");
+KORVEX_TEXT(ValueViewFloatLow, "32-bit float, low word first");
 
 }  // namespace korvex::texts
