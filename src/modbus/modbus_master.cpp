@@ -26,7 +26,8 @@ int silenceMs(const serial::LineSettings& line) {
 }
 
 Master::Master(serial::ByteLink& link, serial::LineSettings line, Framing framing, int responseTimeoutMs)
-    : link_(link), line_(line), framing_(framing), timeoutMs_(std::max(responseTimeoutMs, 1)) {}
+    : link_(link), line_(line), framing_(framing), timeoutMs_(std::max(responseTimeoutMs, 1)),
+      lastActivityMs_(link.nowMs()) {}
 
 std::size_t Master::waitUntil(std::size_t count, std::int64_t deadline) {
     std::size_t waiting = link_.bytesWaiting();
@@ -47,14 +48,18 @@ void Master::pause(int ms) {
 }
 
 void Master::quietLine() {
+    const bool noise = link_.bytesWaiting() > 0;
     link_.purge();
     if (framing_ != Framing::Rtu) return;
     const int gap = silenceMs(line_);
+    // The line has been quiet since the last answer unless something came meanwhile.
+    std::int64_t wait = noise ? gap : std::max<std::int64_t>(0, lastActivityMs_ + gap - link_.nowMs());
     // A device that never stops talking holds the line no longer than the time-out.
     const std::int64_t giveUp = link_.nowMs() + timeoutMs_;
-    while (!stopping() && link_.isOpen() && link_.nowMs() < giveUp) {
-        if (link_.waitForBytes(1, gap) == 0) return;
+    while (wait > 0 && !stopping() && link_.isOpen() && link_.nowMs() < giveUp) {
+        if (link_.waitForBytes(1, static_cast<int>(wait)) == 0) return;
         link_.purge();
+        wait = gap;
     }
 }
 
@@ -72,7 +77,8 @@ Exchange Master::transact(const Request& request) {
     bool gotBytes = false;
     result.answer = framing_ == Framing::Rtu ? readRtu(request, firstDeadline, gotBytes)
                                              : readAscii(request, firstDeadline, gotBytes);
-    result.roundTripMs = link_.nowMs() - sentAt;
+    lastActivityMs_ = link_.nowMs();
+    result.roundTripMs = lastActivityMs_ - sentAt;
     if (!link_.isOpen()) result.linkLost = true;
     if (result.answer.status == AnswerStatus::NoAnswer && gotBytes) result.answer.status = AnswerStatus::Damaged;
     return result;

@@ -56,6 +56,8 @@ private:
     serial::LineSettings line_;
     Framing framing_;
     int timeoutMs_;
+    // When the line last carried an answer (the silence before a request counts from there).
+    std::int64_t lastActivityMs_;
 };
 
 }  // namespace korvex::modbus

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device_model.h"
+#include "modbus_device_model.h"
 #include "hex_bytes.h"
 #include "model/texts.h"
 
