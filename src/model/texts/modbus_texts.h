@@ -44,6 +44,7 @@ KORVEX_TEXT(TestSubnetNoAnswer, "No answer");
 KORVEX_TEXT(TestSubnetDamaged, "Damaged");
 KORVEX_TEXT(TestSubnetOk, "OK");
 KORVEX_TEXT(TestSubnetSkipped, "Skipped");
+KORVEX_TEXT(TestSubnetException, "%1 (exception %2)");
 KORVEX_TEXT(TestSubnetColumnNode, "Node");
 KORVEX_TEXT(TestSubnetColumnCommand, "Command");
 KORVEX_TEXT(TestSubnetColumnSlave, "Slave");
