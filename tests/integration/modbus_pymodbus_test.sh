@@ -3,7 +3,8 @@
 # pseudo-terminal pair: reads of every function code give the slave's values,
 # faults give their status, writes land only with --allow-writes, in RTU and
 # ASCII at two baud rates; a scan finds exactly the slaves that are there.
-# (Pseudo-terminals refuse parity settings: parity is covered by the unit tests.)
+# A port that goes away ends the run with an error. (Pseudo-terminals refuse
+# parity settings: parity is covered by the unit tests.)
 # Usage: modbus_pymodbus_test.sh KORVEX_CLI SCRATCH_DIR
 set -u
 cli=$1
@@ -132,6 +133,23 @@ start=$(date +%s)
 out=$("$cli" scan --port "$tmp/a" --baud 9600 --stop-bits 2 --ascii 2>/dev/null)
 check "whole-range scan" $'1\tok\n5\tok' "$out"
 (( $(date +%s) - start < 60 )) || { echo "FAIL whole-range scan took too long"; failures=$((failures + 1)); }
+cleanup
+
+# A port that goes away in the middle of a long run: a clear error, not a hang.
+start_bus rtu 19200 1 1
+make_project long.kvx RTU 19200 1 "1 3 0 2 0"
+"$cli" poll long.kvx --port "$tmp/a" --cycles 1000000 >long.txt 2>long_err.txt &
+poll_pid=$!
+sleep 1
+kill "${pids[0]}"  # socat: both ends of the pair close
+for _ in $(seq 50); do kill -0 "$poll_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$poll_pid" 2>/dev/null; then
+  echo "FAIL poll still running after its port went away"; failures=$((failures + 1)); kill "$poll_pid"
+fi
+wait "$poll_pid"; code=$?
+check "lost port exit" 1 "$code"
+check "lost port message" "The serial port $tmp/a stopped working." "$(cat long_err.txt)"
+(( $(wc -l <long.txt) > 0 )) || { echo "FAIL no lines before the port went away"; failures=$((failures + 1)); }
 cleanup
 
 # Errors: a subnet that is not a master, a port that is not there, wrong command lines.
