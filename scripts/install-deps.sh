@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   python3 python3-openpyxl
+  python3-pymodbus python3-serial python3-serial-asyncio socat
   xvfb xauth
   shared-mime-info desktop-file-utils
 )

@@ -28,6 +28,7 @@
 #include "app/ethernet/ethernet_commands.h"
 #include "app/export_command.h"
 #include "app/lock_indicators.h"
+#include "app/modbus/test_subnet_command.h"
 #include "app/monitor/monitor_commands.h"
 #include "app/qt_text.h"
 #include "app/transfer/transfer_commands.h"
@@ -148,6 +149,7 @@ void MainWindow::createActions() {
     addCommand(Cmd::CancelBaseAddress, texts::CmdCancelBaseAddress, "cancel-edit", &MainWindow::onCancelBaseAddress);
     addCommand(Cmd::CompareWithFile, texts::MenuCompareWithFile, nullptr, &MainWindow::onCompareWithFile);
     addCommand(Cmd::CompareWithGateway, texts::MenuCompareWithGateway, nullptr, &MainWindow::onCompareWithGateway);
+    addCommand(Cmd::TestSubnet, texts::TestSubnetMenu, nullptr, &MainWindow::onTestSubnet);
     addCommand(Cmd::ViewTree, texts::CmdViewTree, nullptr, &MainWindow::onToggleTree)->setCheckable(true);
     addCommand(Cmd::ViewPrompt, texts::CmdViewPrompt, nullptr, &MainWindow::onTogglePrompt)->setCheckable(true);
     addCommand(Cmd::Content, texts::CmdContent, nullptr, &MainWindow::onContent);
@@ -199,6 +201,8 @@ void MainWindow::createMenus() {
     tools->addSeparator();
     tools->addAction(action(Cmd::CompareWithFile));
     tools->addAction(action(Cmd::CompareWithGateway));
+    tools->addSeparator();
+    tools->addAction(action(Cmd::TestSubnet));
 
     QMenu* view = menuBar()->addMenu(qtext(texts::MenuView));
     view->addAction(action(Cmd::ViewTree));
@@ -676,6 +680,11 @@ void MainWindow::setPortOpener(serial::PortOpener* opener) {
 void MainWindow::onDebug() {
     commitPendingEdit();
     runDebugCommand(DebugCommandContext{serialContext(), ethernetTarget_, udpSocketFactory()});
+}
+
+void MainWindow::onTestSubnet() {
+    commitPendingEdit();
+    runTestSubnetCommand(serialContext());
 }
 
 void MainWindow::onConflictDetection() {

@@ -66,6 +66,7 @@ enum class Cmd {
     CancelBaseAddress,
     CompareWithFile,
     CompareWithGateway,
+    TestSubnet,
     About,
 };
 
@@ -157,6 +158,7 @@ public slots:
     void onConflictDetection();
     void onExportExcel();
     void onDebug();
+    void onTestSubnet();
     void onCalculateMapping();
     void onEditBaseAddress();
     void onCancelBaseAddress();

@@ -37,3 +37,6 @@
 #if __has_include("model/texts/variant_texts.h")
 #include "model/texts/variant_texts.h"
 #endif
+#if __has_include("model/texts/modbus_texts.h")
+#include "model/texts/modbus_texts.h"
+#endif
