@@ -103,6 +103,25 @@ struct SelectCommandEntry {
 // The eight entries in list order (position 0..7 gives codes 1..6, 15, 16).
 const std::vector<SelectCommandEntry>& selectCommandEntries();
 
+class EditorSession;
+
+// One step around a block of session calls: begun on construction, recorded
+// on commit() or when it goes out of scope.
+//     { StepGroup step(session, "Import Commands"); ...commitEdit...; }
+class StepGroup {
+public:
+    StepGroup(EditorSession& session, std::string name);
+    ~StepGroup() { commit(); }
+    StepGroup(const StepGroup&) = delete;
+    StepGroup& operator=(const StepGroup&) = delete;
+    // Records the step now; returns whether the project changed.
+    bool commit();
+
+private:
+    EditorSession* session_;
+    bool open_ = true;
+};
+
 class EditorSession {
 public:
     EditorSession(Project& project, Operator& op);
@@ -248,6 +267,13 @@ public:
     bool recordStep(std::string name, const Project& before, std::any frameBefore = {}, std::any frameAfter = {},
                     bool frameChanged = false);
     const UndoHistory& history() const { return history_; }
+    // Several calls as one step (an import that commits many values): between
+    // beginStep and endStep the calls record nothing; endStep records one step
+    // named `name` when the project's values changed, selecting on undo the
+    // item selected at beginStep. Groups nest; only the outermost records.
+    // StepGroup below does both ends.
+    void beginStep(std::string name);
+    bool endStep();
 
 private:
     // What a call changed: the state before it, compared by finish().
@@ -351,6 +377,11 @@ private:
     std::optional<ItemPath> stepItem_;
     std::any restoredFrame_;
     bool restoring_ = false;  // the running call is an undo or redo
+    // The open step group: its depth, name, project and selection at its start.
+    int groupDepth_ = 0;
+    std::string groupName_;
+    std::optional<Project> groupBefore_;
+    ItemPath groupSelected_;
 
     std::uint64_t treeRev_ = 0, gridRev_ = 0, selectionRev_ = 0, editorRev_ = 0, promptRev_ = 0,
                   projectRev_ = 0;

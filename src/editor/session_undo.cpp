@@ -26,6 +26,7 @@ void EditorSession::recordCallStep(const Snapshot& before) {
         restoring_ = false;  // undo and redo are not steps of their own
         return;
     }
+    if (groupDepth_ > 0) return;  // the group records one step at its end
     if (sameValues(before.project, project_)) return;
     if (name.empty()) name = T::StepChange.str();
     ItemPath itemBefore = item ? *item : before.selected;
@@ -41,6 +42,34 @@ bool EditorSession::recordStep(std::string name, const Project& before, std::any
     project_.modified = history_.modified();
     ++projectRev_;
     return true;
+}
+
+void EditorSession::beginStep(std::string name) {
+    if (groupDepth_++ > 0) return;
+    groupName_ = std::move(name);
+    groupBefore_ = project_;
+    groupSelected_ = selected_;
+}
+
+bool EditorSession::endStep() {
+    if (groupDepth_ == 0 || --groupDepth_ > 0) return false;
+    const std::optional<Project> before = std::move(groupBefore_);
+    groupBefore_.reset();
+    if (!before || sameValues(*before, project_)) return false;
+    history_.record(std::move(groupName_), std::move(groupSelected_), selected_, *before);
+    project_.modified = history_.modified();
+    ++projectRev_;
+    return true;
+}
+
+StepGroup::StepGroup(EditorSession& session, std::string name) : session_(&session) {
+    session_->beginStep(std::move(name));
+}
+
+bool StepGroup::commit() {
+    if (!open_) return false;
+    open_ = false;
+    return session_->endStep();
 }
 
 void EditorSession::markSaved() {

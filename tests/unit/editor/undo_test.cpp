@@ -202,6 +202,34 @@ TEST(UndoHistory, FrontEndStateTravelsWithItsStep) {
     EXPECT_EQ(std::any_cast<int>(e.s().restoredFrame()), 2);
 }
 
+// Many calls as one step, as an import makes them.
+TEST(UndoHistory, StepGroupIsOneStep) {
+    Editor e(3);
+    e.select("Subnet");
+    {
+        StepGroup outer(e.s(), "Import Commands");
+        e.s().addNode();
+        {
+            StepGroup inner(e.s(), "inner");  // nested: part of the outer step
+            e.edit(kReadCmd, 2, "100");
+        }
+        e.edit(kReadCmd, 3, "9");
+        EXPECT_FALSE(e.s().canUndo());
+    }
+    EXPECT_EQ(e.s().history().undoCount(), 1u);
+    EXPECT_EQ(e.s().undoName(), "Import Commands");
+    EXPECT_TRUE(e.project->modified);
+    e.s().undo();
+    EXPECT_EQ(e.project->subnet(0).nodeCount, 1);
+    EXPECT_EQ(e.project->subnet(0).commands[0].startAddress, "0");
+    EXPECT_EQ(e.s().pathText(e.s().selectedItem()), "Subnet");
+    EXPECT_FALSE(e.project->modified);
+    // A group that changed nothing leaves no step.
+    StepGroup empty(e.s(), "Import Commands");
+    EXPECT_FALSE(empty.commit());
+    EXPECT_FALSE(e.s().canUndo());
+}
+
 TEST(LabelWithoutRange, DropsOnlyARangeSuffix) {
     const std::pair<const char*, const char*> cases[] = {
         {"Slave Address(1-247)", "Slave Address"},
