@@ -6,11 +6,9 @@ namespace korvex {
 
 std::string labelWithoutRange(std::string_view label) {
     while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
-    // A trailing "(...)" that holds a digit is a range ("(1-247)", "(0-63)").
+    // A trailing "(...)": the row's range or unit ("(1-247)", "(HEX)").
     const auto open = label.rfind('(');
-    if (open != std::string_view::npos && !label.empty() && label.back() == ')' &&
-        label.substr(open).find_first_of("0123456789") != std::string_view::npos)
-        label = label.substr(0, open);
+    if (open != std::string_view::npos && open > 0 && label.back() == ')') label = label.substr(0, open);
     while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
     return std::string(label);
 }

@@ -40,8 +40,9 @@ struct UndoResult {
     std::any frame;
 };
 
-// A grid row label as a step names it: without its range suffix, so
-// "Slave Address(1-247)" gives "Slave Address".
+// A grid row label as a step names it: without its range or unit suffix, so
+// "Slave Address(1-247)" gives "Slave Address", "Mapping Address(HEX)"
+// "Mapping Address".
 std::string labelWithoutRange(std::string_view label);
 
 class UndoHistory {

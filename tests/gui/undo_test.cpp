@@ -76,6 +76,31 @@ private slots:
         QVERIFY(!w.action(Cmd::Undo)->isEnabled());
         QVERIFY(!w.action(Cmd::Redo)->isEnabled());
     }
+
+    // A tool's change is a step too: the automatic mapping undone puts the
+    // typed address back.
+    void automaticMappingUndone() {
+        MainWindow& w = openWindow();
+        QVERIFY(select(w, QStringLiteral("Subnet/Node-1/Read Holding Registers")));
+        const int row = rowOfLabel(w, QStringLiteral("Mapping Address(HEX)"));
+        QVERIFY(row >= 0);
+        clickCell(w, row, 1);
+        QVERIFY(w.grid()->editOpen());
+        w.grid()->valueEdit()->selectAll();
+        QTest::keyClicks(w.grid()->valueEdit(), QStringLiteral("10"));
+        QTest::keyClick(w.grid()->valueEdit(), Qt::Key_Return);
+        const std::string typed = w.project().subnet(0).commands[0].mappingAddress;
+        QVERIFY(ui_->boxTexts().isEmpty());
+        QCOMPARE(w.session().undoName(), std::string("Edit Mapping Address"));
+        QVERIFY(w.action(Cmd::CalculateMapping)->isEnabled());
+        w.action(Cmd::CalculateMapping)->trigger();
+        QVERIFY(w.project().subnet(0).commands[0].mappingAddress != typed);
+        QCOMPARE(w.action(Cmd::Undo)->text(), QStringLiteral("Undo Calculate Mapping Address\tCtrl+Z"));
+        w.action(Cmd::Undo)->trigger();
+        QCOMPARE(w.project().subnet(0).commands[0].mappingAddress, typed);
+        QCOMPARE(w.session().undoName(), std::string("Edit Mapping Address"));
+        QVERIFY(w.project().modified);
+    }
 };
 
 int main(int argc, char** argv) {

@@ -235,7 +235,9 @@ TEST(LabelWithoutRange, DropsOnlyARangeSuffix) {
         {"Slave Address(1-247)", "Slave Address"},
         {"DeviceNet address(0-63)", "DeviceNet address"},
         {"Type of Scan", "Type of Scan"},
-        {"Timeout (ms)", "Timeout (ms)"},
+        {"Mapping Address(HEX)", "Mapping Address"},
+        {"Response Timeout(5-60000ms)", "Response Timeout"},
+        {"(1-247)", "(1-247)"},
         {"Scan Rate (10-65535) ", "Scan Rate"},
         {"", ""},
     };
