@@ -31,14 +31,15 @@ void EditorSession::recordCallStep(const Snapshot& before) {
     if (name.empty()) name = T::StepChange.str();
     ItemPath itemBefore = item ? *item : before.selected;
     ItemPath itemAfter = item ? *item : selected_;
-    history_.record(std::move(name), std::move(itemBefore), std::move(itemAfter), before.project);
+    history_.record(std::move(name), std::move(itemBefore), std::move(itemAfter), before.project, project_);
     project_.modified = history_.modified();
 }
 
 bool EditorSession::recordStep(std::string name, const Project& before, std::any frameBefore, std::any frameAfter,
                                bool frameChanged) {
     if (!frameChanged && sameValues(before, project_)) return false;
-    history_.record(std::move(name), selected_, selected_, before, std::move(frameBefore), std::move(frameAfter));
+    history_.record(std::move(name), selected_, selected_, before, project_, std::move(frameBefore),
+                    std::move(frameAfter));
     project_.modified = history_.modified();
     ++projectRev_;
     return true;
@@ -56,7 +57,7 @@ bool EditorSession::endStep() {
     const std::optional<Project> before = std::move(groupBefore_);
     groupBefore_.reset();
     if (!before || sameValues(*before, project_)) return false;
-    history_.record(std::move(groupName_), std::move(groupSelected_), selected_, *before);
+    history_.record(std::move(groupName_), std::move(groupSelected_), selected_, *before, project_);
     project_.modified = history_.modified();
     ++projectRev_;
     return true;

@@ -19,20 +19,52 @@ void UndoHistory::clear() {
     saved_ = 0;
 }
 
-void UndoHistory::record(std::string name, ItemPath itemBefore, ItemPath itemAfter, Project before,
-                         std::any frameBefore, std::any frameAfter) {
+namespace {
+
+// Project's members, in order: a member added to Project changes its size, and
+// then this guard asks for it to be taken into ProjectDelta and the swap below.
+struct ProjectMembers {
+    std::int32_t deviceKind;
+    VariantFlags flags;
+    FieldbusSettings fieldbus;
+    std::array<SubnetConfig, kSubnetCount> subnets;
+    std::uint32_t fileVersion;
+    bool modified;
+    bool loadedFromFile;
+};
+static_assert(sizeof(ProjectMembers) == sizeof(Project), "every value of a Project must be part of an undo step");
+
+}  // namespace
+
+void UndoHistory::record(std::string name, ItemPath itemBefore, ItemPath itemAfter, const Project& before,
+                         const Project& after, std::any frameBefore, std::any frameAfter) {
     // The saved state lay among the steps that can no longer be done again.
     if (saved_ > static_cast<long long>(undo_.size())) saved_ = -1;
     redo_.clear();
-    undo_.push_back(UndoStep{std::move(name), std::move(itemBefore), std::move(itemAfter), std::move(before),
+    ProjectDelta delta;
+    delta.deviceKind = before.deviceKind;
+    delta.flags = before.flags;
+    delta.fieldbus = before.fieldbus;
+    delta.fileVersion = before.fileVersion;
+    for (int s = 0; s < kSubnetCount; ++s) {
+        if (before.subnet(s) != after.subnet(s))
+            delta.subnets[static_cast<size_t>(s)] = std::make_unique<SubnetConfig>(before.subnet(s));
+    }
+    undo_.push_back(UndoStep{std::move(name), std::move(itemBefore), std::move(itemAfter), std::move(delta),
                              std::move(frameBefore), std::move(frameAfter)});
 }
 
 void UndoHistory::swapProject(Project& current, UndoStep& step) {
-    // Whether the document came from a file is not part of a step.
-    const bool loaded = current.loadedFromFile;
-    std::swap(current, step.project);
-    current.loadedFromFile = loaded;
+    // Whether the document came from a file, and whether it is modified, are
+    // not values of a step.
+    ProjectDelta& d = step.project;
+    std::swap(current.deviceKind, d.deviceKind);
+    std::swap(current.flags, d.flags);
+    std::swap(current.fieldbus, d.fieldbus);
+    std::swap(current.fileVersion, d.fileVersion);
+    for (int s = 0; s < kSubnetCount; ++s) {
+        if (auto& subnet = d.subnets[static_cast<size_t>(s)]) std::swap(current.subnet(s), *subnet);
+    }
 }
 
 std::optional<UndoResult> UndoHistory::undo(Project& current) {

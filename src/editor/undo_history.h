@@ -1,15 +1,19 @@
 #pragma once
-// UndoHistory: the steps a project went through in this run, each kept as a
-// whole copy of the project (a few kilobytes), with the step's name and the
-// tree item it changed. Undo swaps the current project with the copy taken
-// before the step; redo swaps it back. The state last saved is marked, so the
+// UndoHistory: the steps a project went through in this run, each kept as
+// the values of the other side of the step (the settings, and a copy of each
+// subnet the step changed; the subnets it left alone are not kept), with the
+// step's name and the tree item it changed. Undo swaps those values into the
+// current project; redo swaps them back. The state last saved is marked, so the
 // modified flag follows the history: back at the saved state it is clear.
 //
 // Beside the project a front end may keep state of its own that a step
 // changes too (the PLC base addresses of the window): each step can carry it
 // as an opaque value, handed back when the step is undone or done again.
 #include <any>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +24,22 @@
 
 namespace korvex {
 
+// The values of a project on the other side of a step.
+struct ProjectDelta {
+    std::int32_t deviceKind = 0;
+    VariantFlags flags;
+    FieldbusSettings fieldbus;
+    std::uint32_t fileVersion = 0;
+    // The subnets the step changed; null: the same on both sides.
+    std::array<std::unique_ptr<SubnetConfig>, kSubnetCount> subnets;
+};
+
 struct UndoStep {
     std::string name;    // "Edit Slave Address", "Add Node", ...
     ItemPath itemBefore;  // the item to select once the step is undone
     ItemPath itemAfter;   // the item to select once it is done again
     // Undo list: the project before the step; redo list: the project after it.
-    Project project;
+    ProjectDelta project;
     // The front end's own state before and after the step; empty when the
     // step did not change it.
     std::any frameBefore;
@@ -49,10 +63,10 @@ class UndoHistory {
 public:
     // Forget every step; the current project counts as saved (New, Open).
     void clear();
-    // A step that changed the project from `before` to the current project.
-    // Drops the steps that could be done again.
-    void record(std::string name, ItemPath itemBefore, ItemPath itemAfter, Project before,
-                std::any frameBefore = {}, std::any frameAfter = {});
+    // A step that changed the project from `before` to `after` (the current
+    // project). Drops the steps that could be done again.
+    void record(std::string name, ItemPath itemBefore, ItemPath itemAfter, const Project& before,
+                const Project& after, std::any frameBefore = {}, std::any frameAfter = {});
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }

@@ -230,6 +230,36 @@ TEST(UndoHistory, StepGroupIsOneStep) {
     EXPECT_FALSE(e.s().canUndo());
 }
 
+// A step keeps only the subnets it changed; undo and redo across steps that
+// changed different parts give back each state whole.
+TEST(UndoHistory, StepsOfDifferentSubnetsRestoreEachState) {
+    auto p = test::newProject(2);
+    std::vector<Project> states{*p};
+    UndoHistory h;
+    const auto step = [&](const char* name, const std::function<void(Project&)>& change) {
+        const Project before = *p;
+        change(*p);
+        h.record(name, {}, {}, before, *p);
+        states.push_back(*p);
+    };
+    step("second subnet", [](Project& q) { q.subnet(1).nodes[0].name = "Pump"; });
+    step("first subnet and fieldbus", [](Project& q) {
+        q.subnet(0).commands[0].startAddress = "9";
+        q.fieldbus.reserved3 = "x";
+    });
+    step("kind", [](Project& q) { resetToDefaults(q, 5); });
+    for (int i = 3; i > 0; --i) {
+        ASSERT_TRUE(h.undo(*p).has_value());
+        EXPECT_TRUE(sameValues(*p, states[static_cast<size_t>(i - 1)])) << i;
+    }
+    EXPECT_FALSE(h.undo(*p).has_value());
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(h.redo(*p).has_value());
+        EXPECT_TRUE(sameValues(*p, states[static_cast<size_t>(i)])) << i;
+    }
+    EXPECT_TRUE(p->modified);
+}
+
 TEST(LabelWithoutRange, DropsOnlyARangeSuffix) {
     const std::pair<const char*, const char*> cases[] = {
         {"Slave Address(1-247)", "Slave Address"},
