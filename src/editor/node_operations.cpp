@@ -132,6 +132,9 @@ Changes EditorSession::addNode(CommandSource source) {
         item.text = item.raw;
         item.data = c.nodeCount;
         subnetItem->children.push_back(std::move(item));
+        // Undo and redo select the new node (once undone, its subnet).
+        stepItem_ = subnetPath;
+        stepItem_->push_back(static_cast<int>(subnetItem->children.size()) - 1);
     }
     if (TreeItem* sel = itemAt(tree_, selected_)) sel->expanded = true;
     project_.modified = true;
@@ -320,6 +323,8 @@ Changes EditorSession::pasteNode() {
         item.text = item.raw;
         item.data = nodeIndex;
         subnetItem->children.push_back(std::move(item));
+        stepItem_ = selected_;
+        stepItem_->push_back(static_cast<int>(subnetItem->children.size()) - 1);
     }
     subnetItem->expanded = true;
     project_.modified = true;

@@ -21,6 +21,7 @@ struct StepCase {
     std::function<void(Editor&)> change;
     const char* stepName;
     const char* selectedAfterUndo;  // the item the step changed
+    const char* selectedAfterRedo = nullptr;  // nullptr: as after the change
 };
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
@@ -54,7 +55,8 @@ TEST_P(UndoStepTest, UndoAndRedoTheStep) {
     e.s().redo();
     EXPECT_TRUE(sameValues(*e.project, changed));
     EXPECT_TRUE(e.project->modified);
-    EXPECT_EQ(e.s().selectedItem(), selectedAfterChange);
+    if (c.selectedAfterRedo) EXPECT_EQ(e.s().pathText(e.s().selectedItem()), c.selectedAfterRedo);
+    else EXPECT_EQ(e.s().selectedItem(), selectedAfterChange);
     EXPECT_EQ(e.s().undoName(), c.stepName);
     EXPECT_FALSE(e.s().canRedo());
 }
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                      e.select("Subnet");
                      e.s().addNode();
                  },
-                 "Add Node", "Subnet"},
+                 "Add Node", "Subnet", "Subnet/New Node"},
         StepCase{"add_command",
                  [](Editor& e) {
                      e.select("Subnet/Node-1");
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                      e.select("Subnet");
                      e.s().pasteNode();
                  },
-                 "Paste Node", "Subnet"},
+                 "Paste Node", "Subnet", "Subnet/New Node"},
         // A tool that changes the project outside the session's calls.
         StepCase{"recorded_from_outside",
                  [](Editor& e) {
