@@ -710,9 +710,15 @@ std::vector<std::uint8_t> MainWindow::savedForm() const {
 MainWindow::ToolBefore MainWindow::toolBefore() const { return ToolBefore{savedForm(), project_, mapping_.plc}; }
 
 bool MainWindow::recordToolStep(const Text& step, const ToolBefore& before) {
-    if (savedForm() == before.savedForm) return false;
-    session_->recordStep(step.str(), before.project, std::any(before.plc), std::any(mapping_.plc), true);
-    return true;
+    // A step when the addresses or the PLC mode changed; it marks the project
+    // modified only when the file it saves changed (a base-address edit shows
+    // the same file's addresses in another form).
+    const bool fileChanged = savedForm() != before.savedForm;
+    const bool modeChanged = before.plc.plcAddressMode != mapping_.plc.plcAddressMode ||
+                             before.plc.cancelBaseEnabled != mapping_.plc.cancelBaseEnabled;
+    session_->recordStep(step.str(), before.project, std::any(before.plc), std::any(mapping_.plc),
+                         fileChanged || modeChanged, fileChanged);
+    return fileChanged;
 }
 
 void MainWindow::afterMappingCommand(const Text& step, const ToolBefore& before) {

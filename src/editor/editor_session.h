@@ -264,8 +264,10 @@ public:
     // changed), with the front end's state before and after it, and sets the
     // modified flag. Returns whether a step was recorded. The caller shows the
     // project anew (rebuildTree or its own reselection).
+    // `modifies` false: the step leaves the saved file as it was, and the
+    // modified flag as it is.
     bool recordStep(std::string name, const Project& before, std::any frameBefore = {}, std::any frameAfter = {},
-                    bool frameChanged = false);
+                    bool frameChanged = false, bool modifies = true);
     const UndoHistory& history() const { return history_; }
     // Several calls as one step (an import that commits many values): between
     // beginStep and endStep the calls record nothing; endStep records one step

@@ -36,10 +36,10 @@ void EditorSession::recordCallStep(const Snapshot& before) {
 }
 
 bool EditorSession::recordStep(std::string name, const Project& before, std::any frameBefore, std::any frameAfter,
-                               bool frameChanged) {
+                               bool frameChanged, bool modifies) {
     if (!frameChanged && sameValues(before, project_)) return false;
     history_.record(std::move(name), selected_, selected_, before, project_, std::move(frameBefore),
-                    std::move(frameAfter));
+                    std::move(frameAfter), modifies);
     project_.modified = history_.modified();
     ++projectRev_;
     return true;

@@ -1,5 +1,6 @@
 #include "editor/undo_history.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvex {
@@ -37,7 +38,7 @@ static_assert(sizeof(ProjectMembers) == sizeof(Project), "every value of a Proje
 }  // namespace
 
 void UndoHistory::record(std::string name, ItemPath itemBefore, ItemPath itemAfter, const Project& before,
-                         const Project& after, std::any frameBefore, std::any frameAfter) {
+                         const Project& after, std::any frameBefore, std::any frameAfter, bool modifies) {
     // The saved state lay among the steps that can no longer be done again.
     if (saved_ > static_cast<long long>(undo_.size())) saved_ = -1;
     redo_.clear();
@@ -51,7 +52,20 @@ void UndoHistory::record(std::string name, ItemPath itemBefore, ItemPath itemAft
             delta.subnets[static_cast<size_t>(s)] = std::make_unique<SubnetConfig>(before.subnet(s));
     }
     undo_.push_back(UndoStep{std::move(name), std::move(itemBefore), std::move(itemAfter), std::move(delta),
-                             std::move(frameBefore), std::move(frameAfter)});
+                             std::move(frameBefore), std::move(frameAfter), modifies});
+}
+
+bool UndoHistory::modified() const {
+    if (saved_ < 0) return true;
+    const auto saved = static_cast<std::size_t>(saved_);
+    const std::size_t depth = undo_.size();
+    // Steps done since the save, or undone back past it (the redo list holds
+    // depth `depth` at its back).
+    for (std::size_t d = std::min(saved, depth); d < std::max(saved, depth); ++d) {
+        const UndoStep& step = d < depth ? undo_[d] : redo_[redo_.size() - 1 - (d - depth)];
+        if (step.modifies) return true;
+    }
+    return false;
 }
 
 void UndoHistory::swapProject(Project& current, UndoStep& step) {

@@ -44,6 +44,9 @@ struct UndoStep {
     // step did not change it.
     std::any frameBefore;
     std::any frameAfter;
+    // False: the step leaves the saved file as it was (a change of the form
+    // addresses are shown in), so it does not count for the modified flag.
+    bool modifies = true;
 };
 
 // What undo or redo did: the step's name, the item to select, and the front
@@ -66,7 +69,7 @@ public:
     // A step that changed the project from `before` to `after` (the current
     // project). Drops the steps that could be done again.
     void record(std::string name, ItemPath itemBefore, ItemPath itemAfter, const Project& before,
-                const Project& after, std::any frameBefore = {}, std::any frameAfter = {});
+                const Project& after, std::any frameBefore = {}, std::any frameAfter = {}, bool modifies = true);
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -87,8 +90,9 @@ public:
     void markUnsaved() { saved_ = -1; }
     // The current project was saved.
     void markSaved() { saved_ = static_cast<long long>(undo_.size()); }
-    // Whether the current project differs from the state last saved.
-    bool modified() const { return saved_ != static_cast<long long>(undo_.size()); }
+    // Whether the current project differs from the state last saved: a step
+    // that modifies lies between the two.
+    bool modified() const;
 
 private:
     static void swapProject(Project& current, UndoStep& step);

@@ -3,9 +3,13 @@
 // it back.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/editor/property_grid.h"
+#include "app/mapping/mapping_edit_base_dialog.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "main_window_fixture.h"
@@ -100,6 +104,41 @@ private slots:
         QCOMPARE(w.project().subnet(0).commands[0].mappingAddress, typed);
         QCOMPARE(w.session().undoName(), std::string("Edit Mapping Address"));
         QVERIFY(w.project().modified);
+    }
+
+    // Base addresses: the step puts the PLC mode back with the addresses.
+    void baseAddressEditUndoneWithItsMode() {
+        MainWindow& w = openWindow();
+        const std::string offset = w.project().subnet(0).commands[0].mappingAddress;
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<EditBaseDialog*>(top);
+                if (!dialog || !dialog->isVisible()) continue;
+                const auto& in = dialog->widgets(EditBaseDialog::Side::Input);
+                in.base->setText(QStringLiteral("100"));
+                emit in.base->editingFinished();
+                dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            }
+        });
+        w.action(Cmd::EditBaseAddress)->trigger();
+        QVERIFY(w.action(Cmd::CancelBaseAddress)->isEnabled());
+        const std::string plc = w.project().subnet(0).commands[0].mappingAddress;
+        QVERIFY(plc != offset);
+        QVERIFY(!w.project().modified);  // the file it would save is the same
+        QCOMPARE(w.action(Cmd::Undo)->text(), QStringLiteral("Undo Edit Base Address\tCtrl+Z"));
+        w.action(Cmd::Undo)->trigger();
+        QVERIFY(!w.action(Cmd::CancelBaseAddress)->isEnabled());
+        QCOMPARE(w.project().subnet(0).commands[0].mappingAddress, offset);
+        QVERIFY(!w.project().modified);
+        w.action(Cmd::Redo)->trigger();
+        QVERIFY(w.action(Cmd::CancelBaseAddress)->isEnabled());
+        QCOMPARE(w.project().subnet(0).commands[0].mappingAddress, plc);
+        // Cancel Base Address is a step of its own.
+        w.action(Cmd::CancelBaseAddress)->trigger();
+        QCOMPARE(w.session().undoName(), std::string("Cancel Base Address"));
+        w.action(Cmd::Undo)->trigger();
+        QVERIFY(w.action(Cmd::CancelBaseAddress)->isEnabled());
+        QCOMPARE(w.project().subnet(0).commands[0].mappingAddress, plc);
     }
 };
 

@@ -262,6 +262,31 @@ TEST(UndoHistory, StepsOfDifferentSubnetsRestoreEachState) {
     EXPECT_TRUE(p->modified);
 }
 
+// A step that leaves the saved file as it was does not count for the flag.
+TEST(UndoHistory, StepThatKeepsTheFileLeavesTheFlag) {
+    Editor e(3);
+    const auto formStep = [&e] {
+        const Project before = *e.project;
+        e.project->subnet(0).commands[0].mappingAddress = "100";
+        ASSERT_TRUE(e.s().recordStep("Edit Base Address", before, {}, {}, true, false));
+    };
+    formStep();
+    EXPECT_FALSE(e.project->modified);
+    e.edit(kReadCmd, 2, "5");
+    EXPECT_TRUE(e.project->modified);
+    e.s().undo();
+    EXPECT_FALSE(e.project->modified);
+    e.s().undo();
+    EXPECT_FALSE(e.project->modified);
+    e.s().redo();
+    e.s().redo();
+    e.s().markSaved();
+    e.s().undo();  // the edit
+    EXPECT_TRUE(e.project->modified);
+    e.s().undo();  // the form step, past the edit
+    EXPECT_TRUE(e.project->modified);
+}
+
 TEST(LabelWithoutRange, DropsOnlyARangeSuffix) {
     const std::pair<const char*, const char*> cases[] = {
         {"Slave Address(1-247)", "Slave Address"},
