@@ -20,6 +20,8 @@ CommandEnabling commandEnabling(const Project& project, const FrameFlags& flags)
     e.calculateMapping = v.extendedSettingsFlag ? flags.mappingToolsEnabled : !(kind == 2 || v.legacyFlag243);
     e.editBaseAddress = true;
     e.cancelBaseAddress = flags.baseAddressEditActive;
+    e.undo = flags.canUndo;
+    e.redo = flags.canRedo;
     return e;
 }
 

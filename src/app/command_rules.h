@@ -17,6 +17,9 @@ struct FrameFlags {
     bool mappingToolsEnabled = true;
     // A base-address edit is in force (Cancel Base Address).
     bool baseAddressEditActive = false;
+    // The editor's history holds a step to undo / to redo.
+    bool canUndo = false;
+    bool canRedo = false;
 };
 
 struct CommandEnabling {
@@ -34,6 +37,8 @@ struct CommandEnabling {
     bool calculateMapping = false;
     bool editBaseAddress = true;
     bool cancelBaseAddress = false;
+    bool undo = false;
+    bool redo = false;
 
     bool operator==(const CommandEnabling&) const = default;
 };

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <any>
 
 #include "app/about_dialog.h"
 #include "app/compare/compare_command.h"
@@ -154,6 +155,8 @@ void MainWindow::createActions() {
     addCommand(Cmd::ViewPrompt, texts::CmdViewPrompt, nullptr, &MainWindow::onTogglePrompt)->setCheckable(true);
     addCommand(Cmd::Content, texts::CmdContent, nullptr, &MainWindow::onContent);
     addCommand(Cmd::About, texts::CmdAbout, nullptr, &MainWindow::onAbout);
+    addCommand(Cmd::Undo, texts::CmdUndo, nullptr, &MainWindow::onUndo);
+    addCommand(Cmd::Redo, texts::CmdRedo, nullptr, &MainWindow::onRedo);
 
     // The accelerator table. The menu texts carry their own shortcut part where
     // the menu shows one, so the keys are bound here rather than on the actions.
@@ -169,6 +172,9 @@ void MainWindow::createActions() {
         {QKeySequence(Qt::CTRL | Qt::Key_E), Cmd::ExportExcel},
         {QKeySequence(Qt::CTRL | Qt::Key_K), Cmd::Debug},
         {QKeySequence(Qt::CTRL | Qt::Key_M), Cmd::CalculateMapping},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), Cmd::Undo},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), Cmd::Redo},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Cmd::Redo},
     };
     for (const auto& [key, id] : keys) {
         auto* shortcut = new QShortcut(key, this);
@@ -191,6 +197,9 @@ void MainWindow::createMenus() {
     rebuildRecentMenu();
 
     QMenu* edit = menuBar()->addMenu(qtext(texts::MenuEdit));
+    edit->addAction(action(Cmd::Undo));
+    edit->addAction(action(Cmd::Redo));
+    edit->addSeparator();
     for (Cmd id : {Cmd::AddNode, Cmd::DeleteNode, Cmd::AddCommand, Cmd::DeleteCommand}) edit->addAction(action(id));
 
     QMenu* tools = menuBar()->addMenu(qtext(texts::MenuTools));
@@ -419,6 +428,8 @@ void MainWindow::updateCommandStates() {
     frameFlags_.canAddCommand = s.canAddCommand;
     frameFlags_.canDeleteCommand = s.canDeleteCommand;
     frameFlags_.baseAddressEditActive = mapping_.plc.cancelBaseEnabled;
+    frameFlags_.canUndo = session_->canUndo();
+    frameFlags_.canRedo = session_->canRedo();
     const CommandEnabling e = commandEnabling(project_, frameFlags_);
     const std::pair<Cmd, bool> states[] = {
         {Cmd::AddNode, e.addNode},
@@ -435,8 +446,15 @@ void MainWindow::updateCommandStates() {
         {Cmd::CalculateMapping, e.calculateMapping},
         {Cmd::EditBaseAddress, e.editBaseAddress},
         {Cmd::CancelBaseAddress, e.cancelBaseAddress},
+        {Cmd::Undo, e.undo},
+        {Cmd::Redo, e.redo},
     };
     for (const auto& [id, on] : states) action(id)->setEnabled(on);
+    // Undo and Redo name the step they take.
+    action(Cmd::Undo)->setText(e.undo ? fromProject(formatText(texts::CmdUndoStep.text, {session_->undoName()}))
+                                      : qtext(texts::CmdUndo));
+    action(Cmd::Redo)->setText(e.redo ? fromProject(formatText(texts::CmdRedoStep.text, {session_->redoName()}))
+                                      : qtext(texts::CmdRedo));
 }
 
 void MainWindow::commitPendingEdit() { editor_->commitPendingEdit(); }
@@ -516,6 +534,7 @@ bool MainWindow::saveTo(const QString& path, bool adoptPath) {
         showError(*error);
         return false;
     }
+    session_->markSaved();
     if (adoptPath) {
         documentPath_ = QFileInfo(path).absoluteFilePath();
         recent_.add(documentPath_);
@@ -629,11 +648,19 @@ void MainWindow::onEthernetConnection() { runEthernetConnection(this, ethernetTa
 void MainWindow::onUpload() {
     commitPendingEdit();
     if (project_.deviceKind == 4) {
-        if (runEthernetUpload(this, project_, ethernetTarget_, operator_)) rebuildFromProject();
+        const Project before = project_;
+        if (runEthernetUpload(this, project_, ethernetTarget_, operator_)) {
+            session_->recordStep(texts::StepUpload.str(), before);
+            rebuildFromProject();
+        }
         return;
     }
-    const CommandEnd end = runUploadCommand(serialContext(), [this] {
+    Project before = project_;
+    const CommandEnd end = runUploadCommand(serialContext(), [this, &before] {
         // The gateway's configuration replaces the project: unsaved until saved.
+        // Each upload in the window is a step of its own.
+        session_->recordStep(texts::StepUpload.str(), before);
+        before = project_;
         project_.modified = true;
         rebuildFromProject();
     });
@@ -643,15 +670,17 @@ void MainWindow::onUpload() {
 void MainWindow::onDownload() {
     commitPendingEdit();
     if (project_.deviceKind == 4) {
-        const auto before = savedForm();
+        const ToolBefore before = toolBefore();
         runEthernetDownload(this, project_, mapping_, ethernetTarget_, operator_);
-        afterMappingCommand(before);
+        afterMappingCommand(texts::StepCalculateMapping, before);
         return;
     }
     bool changed = false;
+    const ToolBefore before = toolBefore();
     const CommandEnd end = runDownloadCommand(serialContext(), remoteConfigAllowed_, changed);
     if (changed) {
         // The automatic mapping repaired overlapping addresses.
+        recordToolStep(texts::StepCalculateMapping, before);
         project_.modified = true;
         session_->setPlcAddressing(mapping_.plc.active());
         rebuildFromProject();
@@ -689,9 +718,9 @@ void MainWindow::onTestSubnet() {
 
 void MainWindow::onConflictDetection() {
     commitPendingEdit();
-    const auto before = savedForm();
+    const ToolBefore before = toolBefore();
     runConflictDetection(this, project_, mapping_, operator_);
-    afterMappingCommand(before);
+    afterMappingCommand(texts::StepConflictDetection, before);
 }
 
 void MainWindow::onExportExcel() {
@@ -701,33 +730,68 @@ void MainWindow::onExportExcel() {
 
 void MainWindow::onCalculateMapping() {
     commitPendingEdit();
-    const auto before = savedForm();
-    if (runCalculateMapping(project_, mapping_, operator_)) afterMappingCommand(before);
+    const ToolBefore before = toolBefore();
+    if (runCalculateMapping(project_, mapping_, operator_)) afterMappingCommand(texts::StepCalculateMapping, before);
 }
 
 void MainWindow::onEditBaseAddress() {
     commitPendingEdit();
-    const auto before = savedForm();
-    if (runEditBaseAddressCommand(this, project_, mapping_, operator_)) afterMappingCommand(before);
+    const ToolBefore before = toolBefore();
+    if (runEditBaseAddressCommand(this, project_, mapping_, operator_))
+        afterMappingCommand(texts::StepEditBaseAddress, before);
 }
 
 void MainWindow::onCancelBaseAddress() {
     commitPendingEdit();
-    const auto before = savedForm();
+    const ToolBefore before = toolBefore();
     runCancelBaseAddress(project_, mapping_);
-    afterMappingCommand(before);
+    afterMappingCommand(texts::StepCancelBaseAddress, before);
 }
 
 std::vector<std::uint8_t> MainWindow::savedForm() const {
     return projectFileBytes(project_, mapping_.plc.active());
 }
 
-void MainWindow::afterMappingCommand(const std::vector<std::uint8_t>& savedFormBefore) {
+MainWindow::ToolBefore MainWindow::toolBefore() const { return ToolBefore{savedForm(), project_, mapping_.plc}; }
+
+bool MainWindow::recordToolStep(const Text& step, const ToolBefore& before) {
+    // A step when the addresses or the PLC mode changed; it marks the project
+    // modified only when the file it saves changed (a base-address edit shows
+    // the same file's addresses in another form).
+    const bool fileChanged = savedForm() != before.savedForm;
+    const bool modeChanged = before.plc.plcAddressMode != mapping_.plc.plcAddressMode ||
+                             before.plc.cancelBaseEnabled != mapping_.plc.cancelBaseEnabled;
+    session_->recordStep(step.str(), before.project, std::any(before.plc), std::any(mapping_.plc),
+                         fileChanged || modeChanged, fileChanged);
+    return fileChanged;
+}
+
+void MainWindow::afterMappingCommand(const Text& step, const ToolBefore& before) {
     session_->setPlcAddressing(mapping_.plc.active());
     // Recalculated or defaulted addresses are edits like any other: without the
     // flag, closing would drop them without asking.
-    if (savedForm() != savedFormBefore) project_.modified = true;
+    if (recordToolStep(step, before)) project_.modified = true;
     rebuildFromProject();
+}
+
+void MainWindow::onUndo() {
+    editor_->undo();
+    afterHistoryStep();
+}
+
+void MainWindow::onRedo() {
+    editor_->redo();
+    afterHistoryStep();
+}
+
+void MainWindow::afterHistoryStep() {
+    // A step of a mapping tool puts the PLC mode back with the addresses.
+    if (const auto* plc = std::any_cast<PlcState>(&session_->restoredFrame())) {
+        mapping_.plc = *plc;
+        session_->setPlcAddressing(mapping_.plc.active());
+        rebuildFromProject();
+    }
+    updateCommandStates();
 }
 
 // ---------------------------------------------------------------- view and help

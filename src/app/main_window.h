@@ -68,6 +68,8 @@ enum class Cmd {
     CompareWithGateway,
     TestSubnet,
     About,
+    Undo,
+    Redo,
 };
 
 class MainWindow : public QMainWindow {
@@ -200,8 +202,22 @@ private:
     SerialCommandContext serialContext();
     // After a data-mapping command: hand the PLC mode to the session, mark the
     // project modified when its saved form changed, rebuild tree and grid.
-    void afterMappingCommand(const std::vector<std::uint8_t>& savedFormBefore);
+    // The project and the PLC mode before a tool changes them, for its undo step.
+    struct ToolBefore {
+        std::vector<std::uint8_t> savedForm;
+        Project project;
+        PlcState plc;
+    };
+    ToolBefore toolBefore() const;
+    // `step` names the undo step the command leaves when it changed the project.
+    void afterMappingCommand(const Text& step, const ToolBefore& before);
     std::vector<std::uint8_t> savedForm() const;
+    // Records the tool's undo step when the saved form changed; true then.
+    bool recordToolStep(const Text& step, const ToolBefore& before);
+    // Edit > Undo and Redo, and the PLC mode a step puts back.
+    void onUndo();
+    void onRedo();
+    void afterHistoryStep();
 
     // Saving and the "Save Configuration" question.
     bool saveTo(const QString& path, bool adoptPath);

@@ -53,6 +53,7 @@ EditorSession::Snapshot EditorSession::snapshot() const {
 }
 
 Changes EditorSession::finish(const Snapshot& before, bool selectionSet) {
+    recordCallStep(before);
     Changes c;
     c.tree = tree_ != before.tree;
     c.selection = selectionSet || selected_ != before.selected || selectionSerial_ != before.selectionSerial;
@@ -83,6 +84,9 @@ Changes EditorSession::initialUpdate() {
     copiedSubnet_ = -1;
     copiedAddress_.clear();
     prompt_.clear();
+    history_.clear();
+    if (project_.modified) history_.markUnsaved();
+    restoredFrame_.reset();
     rebuildAndSelectFirst();
     return finish(before, true);
 }
@@ -297,6 +301,8 @@ void EditorSession::commitOpenEditBox() {
     if (r < 0 || r >= kGridRowCount) return;
     typed_ = text;
     refusal_.reset();
+    nameStep(T::StepEditValue, {labelWithoutRange(clickLabel_)});
+    stepItem_ = selected_;
     const Project before = project_;
     bool rangeEnding = false;
     bool blankCell = false;
@@ -362,6 +368,8 @@ Changes EditorSession::commitChoice(std::string_view entryView) {
     const Snapshot before = snapshot();
     const int r = currentRow_;
     refusal_.reset();
+    nameStep(T::StepEditValue, {labelWithoutRange(clickLabel_)});
+    stepItem_ = selected_;
     // The cell shows the choice and the list closes; then the row's rule stores it.
     if (selectionUnchanged() && r >= 0 && r < kGridRowCount) grid_[static_cast<size_t>(r)].value = entry;
     closeEditors();

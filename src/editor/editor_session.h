@@ -14,6 +14,7 @@
 //
 // Messages and questions go to the Operator (model/operator.h) with text-table
 // entries (model/texts.h), so tests assert which entry was shown.
+#include <any>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "editor/grid_rows.h"
 #include "editor/help_text_choice.h"
 #include "editor/tree_model.h"
+#include "editor/undo_history.h"
 #include "model/operator.h"
 #include "model/plc_addressing.h"
 #include "model/project.h"
@@ -100,6 +102,25 @@ struct SelectCommandEntry {
 };
 // The eight entries in list order (position 0..7 gives codes 1..6, 15, 16).
 const std::vector<SelectCommandEntry>& selectCommandEntries();
+
+class EditorSession;
+
+// One step around a block of session calls: begun on construction, recorded
+// on commit() or when it goes out of scope.
+//     { StepGroup step(session, "Import Commands"); ...commitEdit...; }
+class StepGroup {
+public:
+    StepGroup(EditorSession& session, std::string name);
+    ~StepGroup() { commit(); }
+    StepGroup(const StepGroup&) = delete;
+    StepGroup& operator=(const StepGroup&) = delete;
+    // Records the step now; returns whether the project changed.
+    bool commit();
+
+private:
+    EditorSession* session_;
+    bool open_ = true;
+};
 
 class EditorSession {
 public:
@@ -220,6 +241,45 @@ public:
 
     bool modified() const { return project_.modified; }
 
+    // ---- Undo and redo ---------------
+    // Every call above that changes a value of the project is one step of the
+    // history, named after what it did ("Edit Slave Address", "Add Node").
+    // initialUpdate (New, Open) clears the history.
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // The name of the step Undo or Redo would take; empty when there is none.
+    std::string undoName() const { return history_.undoName(); }
+    std::string redoName() const { return history_.redoName(); }
+    // Takes the last step back, or does the next one again: an open editor is
+    // closed (nothing committed), the tree rebuilt from the project and the item
+    // the step changed selected (its nearest existing parent when it is gone).
+    // The modified flag follows the saved mark. Nothing happens without a step.
+    Changes undo();
+    Changes redo();
+    // The front end's own state to put back after the last undo or redo, as it
+    // was handed to recordStep (empty: the step did not change it).
+    const std::any& restoredFrame() const { return restoredFrame_; }
+    // The project was saved: this state of the history is the unmodified one.
+    void markSaved();
+    // A change made to the project outside the calls above (a tool, an upload,
+    // an import): records one step named `name` when the project's values
+    // differ from `before` (or `frameChanged`: the front end's own state
+    // changed), with the front end's state before and after it, and sets the
+    // modified flag. Returns whether a step was recorded. The caller shows the
+    // project anew (rebuildTree or its own reselection).
+    // `modifies` false: the step leaves the saved file as it was, and the
+    // modified flag as it is.
+    bool recordStep(std::string name, const Project& before, std::any frameBefore = {}, std::any frameAfter = {},
+                    bool frameChanged = false, bool modifies = true);
+    const UndoHistory& history() const { return history_; }
+    // Several calls as one step (an import that commits many values): between
+    // beginStep and endStep the calls record nothing; endStep records one step
+    // named `name` when the project's values changed, selecting on undo the
+    // item selected at beginStep. Groups nest; only the outermost records.
+    // StepGroup below does both ends.
+    void beginStep(std::string name);
+    bool endStep();
+
 private:
     // What a call changed: the state before it, compared by finish().
     struct Snapshot {
@@ -234,6 +294,12 @@ private:
     };
     Snapshot snapshot() const;
     Changes finish(const Snapshot& before, bool selectionSet = false);
+    // The step a call records when it changes the project: its name and the
+    // item it changed (unset: the item selected before the call for undo, the
+    // one selected after it for redo).
+    void nameStep(const Text& name, std::vector<std::string> args = {});
+    void recordCallStep(const Snapshot& before);
+    void restoreStep(const std::optional<UndoResult>& result);
 
     // Selection and tree (editor_session.cpp).
     void showSelection();
@@ -309,6 +375,18 @@ private:
     // Copy Node buffer: the copied node's subnet and slave address.
     int copiedSubnet_ = -1;
     std::string copiedAddress_;
+
+    // The undo history and the step the running call would record.
+    UndoHistory history_;
+    std::string stepName_;
+    std::optional<ItemPath> stepItem_;
+    std::any restoredFrame_;
+    bool restoring_ = false;  // the running call is an undo or redo
+    // The open step group: its depth, name, project and selection at its start.
+    int groupDepth_ = 0;
+    std::string groupName_;
+    std::optional<Project> groupBefore_;
+    ItemPath groupSelected_;
 
     std::uint64_t treeRev_ = 0, gridRev_ = 0, selectionRev_ = 0, editorRev_ = 0, promptRev_ = 0,
                   projectRev_ = 0;

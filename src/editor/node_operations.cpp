@@ -54,6 +54,8 @@ Changes EditorSession::renameNode(const ItemPath& path, std::string_view newLabe
     TreeItem* item = itemAt(tree_, path);
     if (!item) return {};
     const Snapshot before = snapshot();
+    nameStep(T::StepRenameNode);
+    stepItem_ = path;
     if (classifyItem(tree_, path) != NodeKind::Node || newLabel.empty()) return finish(before);
     const int s = subnetOfItem(tree_, path);
     SubnetConfig& c = project_.subnet(s);
@@ -110,6 +112,7 @@ Changes EditorSession::addNode(CommandSource source) {
     const NodeKind kind = state_.nodeKind;
     if (kind != NodeKind::Subnet && kind != NodeKind::Node) return {};
     const Snapshot before = snapshot();
+    nameStep(T::StepAddNode);
     closeEditors();
     const int s = state_.selectedSubnet;
     SubnetConfig& c = project_.subnet(s);
@@ -129,6 +132,9 @@ Changes EditorSession::addNode(CommandSource source) {
         item.text = item.raw;
         item.data = c.nodeCount;
         subnetItem->children.push_back(std::move(item));
+        // Undo and redo select the new node (once undone, its subnet).
+        stepItem_ = subnetPath;
+        stepItem_->push_back(static_cast<int>(subnetItem->children.size()) - 1);
     }
     if (TreeItem* sel = itemAt(tree_, selected_)) sel->expanded = true;
     project_.modified = true;
@@ -150,6 +156,7 @@ Changes EditorSession::addCommand(int functionCode) {
     TreeItem* nodeItem = itemAt(tree_, selected_);
     if (!nodeItem) return {};
     const Snapshot before = snapshot();
+    nameStep(T::StepAddCommand);
     closeEditors();
     SubnetConfig& c = project_.subnet(state_.selectedSubnet);
     const int count = usedCount(c.commandCount, kMaxCommands);
@@ -207,6 +214,7 @@ Changes EditorSession::deleteNode(CommandSource source) {
     const int nodes = usedCount(c.nodeCount, kMaxNodes);
     if (d < 1 || d > nodes) return {};
     const Snapshot before = snapshot();
+    nameStep(T::StepDeleteNode);
     closeEditors();
     c.nodeCount = nodes - 1;
     // The node's commands leave the table; the later ones move up.
@@ -263,6 +271,7 @@ Changes EditorSession::deleteCommand() {
     const int commands = usedCount(c.commandCount, kMaxCommands);
     if (k < 1 || k > commands) return {};
     const Snapshot before = snapshot();
+    nameStep(T::StepDeleteCommand);
     closeEditors();
     for (int j = k - 1; j + 1 < commands; ++j) c.commands[static_cast<size_t>(j)] = c.commands[static_cast<size_t>(j + 1)];
     c.commandCount = commands - 1;
@@ -296,6 +305,7 @@ Changes EditorSession::pasteNode() {
     const int s = subnetOfLabel(target->raw);
     if (s < 0 || !isMaster(project_.subnet(s))) return {};  // no context menu for other protocols
     const Snapshot before = snapshot();
+    nameStep(T::StepPasteNode);
     closeEditors();
     SubnetConfig& c = project_.subnet(s);
     // A new node under the subnet, as Add Node from the context menu makes it.
@@ -313,6 +323,8 @@ Changes EditorSession::pasteNode() {
         item.text = item.raw;
         item.data = nodeIndex;
         subnetItem->children.push_back(std::move(item));
+        stepItem_ = selected_;
+        stepItem_->push_back(static_cast<int>(subnetItem->children.size()) - 1);
     }
     subnetItem->expanded = true;
     project_.modified = true;

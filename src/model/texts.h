@@ -40,3 +40,6 @@
 #if __has_include("model/texts/modbus_texts.h")
 #include "model/texts/modbus_texts.h"
 #endif
+#if __has_include("model/texts/undo_texts.h")
+#include "model/texts/undo_texts.h"
+#endif

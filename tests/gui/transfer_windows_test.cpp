@@ -297,6 +297,15 @@ private slots:
         QVERIFY(w->selectPath(QStringLiteral("Subnet/Node-5")));
         QVERIFY(w->selectPath(QStringLiteral("Subnet/Node-7")));
         QVERIFY(!w->selectPath(QStringLiteral("Subnet/Node-1")));
+        // The upload is one step: undone, the project before it is back.
+        QCOMPARE(w->session().undoName(), std::string("Upload"));
+        w->action(Cmd::Undo)->trigger();
+        QCOMPARE(w->project().subnet(0).nodeCount, 1);
+        QVERIFY(w->selectPath(QStringLiteral("Subnet/Node-1")));
+        QVERIFY(!w->project().modified);
+        w->action(Cmd::Redo)->trigger();
+        QCOMPARE(w->project().subnet(0).nodeCount, 2);
+        QVERIFY(w->project().modified);
     }
 
     // Compare with Gateway: the upload goes into memory, the differences window

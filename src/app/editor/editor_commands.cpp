@@ -75,6 +75,20 @@ void EditorCommands::rebuildFromProject() {
     refreshAll();
 }
 
+void EditorCommands::undo() { applyHistoryStep(false); }
+void EditorCommands::redo() { applyHistoryStep(true); }
+
+void EditorCommands::applyHistoryStep(bool redo) {
+    // An edit still open is taken back with the rest; nothing of it is committed.
+    if (panes_.grid->editOpen()) panes_.grid->cancelEdit();
+    const std::string protocolBefore = project_.subnet(0).protocolMode;
+    const Changes changes = redo ? session_.redo() : session_.undo();
+    // Conflict detection and automatic mapping follow subnet 1's protocol.
+    const std::string& protocolAfter = project_.subnet(0).protocolMode;
+    if (protocolAfter != protocolBefore) flags_.mappingToolsEnabled = protocolAfter == texts::ModbusMaster.text;
+    apply(changes);
+}
+
 void EditorCommands::commitPendingEdit() {
     if (panes_.grid->editOpen()) panes_.grid->finishEdit();
 }

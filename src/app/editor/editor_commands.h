@@ -54,6 +54,9 @@ public:
     void deleteNodeFromMenu();
     void addCommand();
     void deleteCommandFromMenu();
+    // Edit > Undo and Redo: the session's history step, shown.
+    void undo();
+    void redo();
 
     // Selects a tree item and marks a row of its grid (-1: none); false when
     // the item does not exist.
@@ -76,6 +79,7 @@ private:
     void onItemRenamed(const ItemPath& path, const QString& text);
     void onTreeContextMenu(const ItemPath& path, const QPoint& globalPos);
     void openSelectCommand();
+    void applyHistoryStep(bool redo);
 
     EditorPanes panes_;
     Project& project_;
