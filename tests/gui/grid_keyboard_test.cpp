@@ -257,11 +257,18 @@ private slots:
         const int start = rowOfLabel(w, qtext(texts::LabelStartingAddress));
         QVERIFY(start > 0);
         for (int i = 0; i < start; ++i) press(Qt::Key_Down);
+        const std::string before = w.project().subnet(0).commands[0].startAddress;
+        QVERIFY(before != "250");
         type(QStringLiteral("250"));
         press(Qt::Key_Return);
         QCOMPARE(w.project().subnet(0).commands[0].startAddress, std::string("250"));
         QCOMPARE(cell(w, start, 1), QStringLiteral("250"));
         QVERIFY(w.project().modified);
+        // Ctrl+Z takes the edit back, and with it the modified flag.
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(w.project().subnet(0).commands[0].startAddress, before);
+        QCOMPARE(cell(w, start, 1), QString::fromStdString(before));
+        QVERIFY(!w.project().modified);
     }
 
     // With its pop-up shown, as outside the tests: the pop-up stays open while
