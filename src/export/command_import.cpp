@@ -190,7 +190,19 @@ private:
         if (cell.column == ListColumn::DataFilter) held = cmd.dataFilter;
         else if (cell.column == ListColumn::ByteSwap) held = cmd.byteSwap;
         if (value == held) return;
+        std::string typed = value;
+        // The grid shows a mapping address with "H" after it; the address typed is
+        // the hex number alone.
+        if (cell.column == ListColumn::MappingAddress && !options_.plc && !typed.empty() &&
+            (typed.back() == 'H' || typed.back() == 'h'))
+            typed.pop_back();
         if (!session_.cellEditable(cell.row)) {
+            // The automatic mapping writes bit offset 0 into every command, also
+            // where the cell is grey; a list that carries that 0 keeps it.
+            if (cell.column == ListColumn::BitOffset && value == "0" && cmd.bitOffset.empty()) {
+                work_.subnet(options_.subnet).commands[static_cast<std::size_t>(k - 1)].bitOffset = value;
+                return;
+            }
             refuse(cell.column, {T::ListCellTakesNoInput, {}});
             return;
         }
@@ -208,7 +220,7 @@ private:
             }
             refusedBy(session_.commitChoice(*entry), cell.column);
         } else {
-            refusedBy(session_.commitEdit(value), cell.column);
+            refusedBy(session_.commitEdit(typed), cell.column);
         }
     }
 
