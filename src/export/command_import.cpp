@@ -83,6 +83,8 @@ public:
         if (!options_.append) {
             c.nodeCount = 0;
             c.commandCount = 0;
+            c.nodes = {};
+            c.commands = {};
         }
         session_.setPlcAddressing(options_.plc);
         session_.initialUpdate();
@@ -239,7 +241,18 @@ private:
 
 ImportOutcome importCommandList(Project& project, const CommandList& list, const ImportOptions& options) {
     ImportOutcome outcome;
+    // The session works on a copy that holds only the target subnet's nodes and
+    // commands (the rules of one subnet never read another's), so the copies it
+    // makes for each call stay small.
     Project work = project;
+    for (int s = 0; s < kSubnetCount; ++s) {
+        if (s == options.subnet) continue;
+        SubnetConfig& other = work.subnet(s);
+        other.nodeCount = 0;
+        other.commandCount = 0;
+        other.nodes = {};
+        other.commands = {};
+    }
     Importer importer(work, options);
     if (auto err = importer.start()) {
         outcome.failure = std::move(err);
@@ -249,6 +262,9 @@ ImportOutcome importCommandList(Project& project, const CommandList& list, const
     for (const auto& row : list.rows) importer.importRow(row, mappingEmpty);
     outcome.refusals = std::move(importer.refusals);
     if (!outcome.refusals.empty()) return outcome;
+    Project result = project;
+    result.subnet(options.subnet) = std::move(work.subnet(options.subnet));
+    work = std::move(result);
     if (mappingEmpty && calculateMappingEnabled(work)) {
         RecordingOperator op;
         MappingState fresh;
