@@ -20,6 +20,7 @@
 #include "app/about_dialog.h"
 #include "app/compare/compare_command.h"
 #include "app/editor/config_tree.h"
+#include "app/editor/command_list_dialog.h"
 #include "app/editor/editor_commands.h"
 #include "app/editor/prompt_pane.h"
 #include "app/editor/property_grid.h"
@@ -187,6 +188,8 @@ void MainWindow::createMenus() {
 
     QMenu* edit = menuBar()->addMenu(qtext(texts::MenuEdit));
     for (Cmd id : {Cmd::AddNode, Cmd::DeleteNode, Cmd::AddCommand, Cmd::DeleteCommand}) edit->addAction(action(id));
+    addCommandListActions(edit, this, project_, *session_, operator_, [this] { commitPendingEdit(); },
+                          [this] { rebuildFromProject(); });
 
     QMenu* tools = menuBar()->addMenu(qtext(texts::MenuTools));
     for (Cmd id : {Cmd::SerialConnection, Cmd::EthernetConnection, Cmd::Upload, Cmd::Download,

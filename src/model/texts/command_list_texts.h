@@ -46,4 +46,17 @@ KORVEX_TEXT(ListNoSubnet, "The project has no subnet %1.");
 KORVEX_TEXT(ListSubnetNotMaster, "Subnet %1 is not a Modbus master: it takes no nodes or commands.");
 KORVEX_TEXT(ListImportRefused, "Nothing was imported from %1: %2 value(s) were refused.");
 
+// The window: Edit menu entries, the file dialogs and the import preview
+KORVEX_TEXT(CmdImportCommands, "Import Commands...");
+KORVEX_TEXT(CmdExportCommands, "Export Commands...");
+KORVEX_TEXT(ListOpenFilter, "Command lists (*.csv *.xlsx)");
+KORVEX_TEXT(ListSaveFilter, "CSV File(*.csv)");
+KORVEX_TEXT(ListPreviewTitle, "Import Commands into subnet %1");
+KORVEX_TEXT(ListPreviewAppend, "Add after the subnet's commands");
+KORVEX_TEXT(ListPreviewImport, "Import");
+KORVEX_TEXT(ListPreviewRow, "Row");
+KORVEX_TEXT(ListPreviewReady, "%1 row(s) ready to import.");
+KORVEX_TEXT(ListPreviewRefused, "%1 value(s) refused: nothing can be imported.");
+KORVEX_TEXT(ListExported, "Command list saved as %1");
+
 }  // namespace korvex::texts
