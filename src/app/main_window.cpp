@@ -188,8 +188,13 @@ void MainWindow::createMenus() {
 
     QMenu* edit = menuBar()->addMenu(qtext(texts::MenuEdit));
     for (Cmd id : {Cmd::AddNode, Cmd::DeleteNode, Cmd::AddCommand, Cmd::DeleteCommand}) edit->addAction(action(id));
-    addCommandListActions(edit, this, project_, *session_, operator_, [this] { commitPendingEdit(); },
-                          [this] { rebuildFromProject(); });
+    addCommandListActions(
+        edit, this, project_, *session_, operator_, [this] { commitPendingEdit(); },
+        [this](ImportOptions& o) {
+            o.plc = o.blocks = mapping_.plc.active();
+            o.mapping = &mapping_.mapping;
+        },
+        [this] { rebuildFromProject(); });
 
     QMenu* tools = menuBar()->addMenu(qtext(texts::MenuTools));
     for (Cmd id : {Cmd::SerialConnection, Cmd::EthernetConnection, Cmd::Upload, Cmd::Download,

@@ -39,7 +39,7 @@ private slots:
     void refusedCellsAreMarkedAndImportStaysDisabled() {
         Project p = newProject();
         const Project before = p;
-        CommandListImportDialog dialog(nullptr, p, 0,
+        CommandListImportDialog dialog(nullptr, p, {},
                                        listOf("Slave Address,Function Code,Starting Address\n1,3,0\n2,3,x\n"));
         QCOMPARE(dialog.table()->rowCount(), 2);
         QCOMPARE(dialog.table()->item(1, 0)->text(), QStringLiteral("3"));  // the file's row
@@ -62,7 +62,7 @@ private slots:
 
     void cleanListImportsOnlyWhenImportIsPressed() {
         Project p = newProject();
-        CommandListImportDialog dialog(nullptr, p, 0,
+        CommandListImportDialog dialog(nullptr, p, {},
                                        listOf("Node Name,Slave Address,Function Code,Mapping Address\n"
                                               "Pump,5,Read Input Registers,10H\n"));
         QVERIFY(dialog.importButton()->isEnabled());

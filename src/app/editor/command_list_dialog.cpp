@@ -15,6 +15,7 @@
 
 #include "app/qt_text.h"
 #include "editor/editor_session.h"
+#include "mapping/auto_mapping.h"
 #include "model/operator.h"
 #include "model/texts.h"
 
@@ -26,9 +27,10 @@ namespace {
 const QColor kRefusedCell(255, 200, 200);
 }
 
-CommandListImportDialog::CommandListImportDialog(QWidget* parent, Project& project, int subnet, CommandList list)
-    : QDialog(parent), project_(project), subnet_(subnet), list_(std::move(list)) {
-    setWindowTitle(qtext(Message{T::ListPreviewTitle, {std::to_string(subnet + 1)}}));
+CommandListImportDialog::CommandListImportDialog(QWidget* parent, Project& project, ImportOptions options,
+                                                 CommandList list)
+    : QDialog(parent), project_(project), options_(options), list_(std::move(list)) {
+    setWindowTitle(qtext(Message{T::ListPreviewTitle, {std::to_string(options_.subnet + 1)}}));
     auto* layout = new QVBoxLayout(this);
     table_ = new QTableWidget(static_cast<int>(list_.rows.size()), kListColumnCount + 1, this);
     table_->setObjectName("commandListPreview");
@@ -63,9 +65,13 @@ CommandListImportDialog::CommandListImportDialog(QWidget* parent, Project& proje
 
 void CommandListImportDialog::preview() {
     result_ = project_;
-    ImportOptions options;
-    options.subnet = subnet_;
+    ImportOptions options = options_;
     options.append = append_->isChecked();
+    // The preview runs on a copy of the mapping state; Import runs the rules again
+    // on the window's own.
+    MappingState mapping;
+    if (options.mapping) mapping = *options.mapping;
+    options.mapping = &mapping;
     outcome_ = importCommandList(result_, list_, options);
     refusals_->clear();
     for (int r = 0; r < table_->rowCount(); ++r) {
@@ -94,12 +100,16 @@ void CommandListImportDialog::preview() {
 
 void CommandListImportDialog::accept() {
     if (!outcome_.ok()) return;
-    project_ = result_;
+    ImportOptions options = options_;
+    options.append = append_->isChecked();
+    outcome_ = importCommandList(project_, list_, options);
+    if (!outcome_.ok()) return;
     QDialog::accept();
 }
 
 void addCommandListActions(QMenu* edit, QWidget* window, Project& project, EditorSession& session, Operator& op,
-                           std::function<void()> beforeCommand, std::function<void()> imported) {
+                           std::function<void()> beforeCommand, std::function<void(ImportOptions&)> plcMode,
+                           std::function<void()> imported) {
     edit->addSeparator();
     QAction* importAction = edit->addAction(qtext(T::CmdImportCommands));
     importAction->setObjectName("importCommands");
@@ -112,7 +122,10 @@ void addCommandListActions(QMenu* edit, QWidget* window, Project& project, Edito
             op.showMessage(*err);
             return;
         }
-        CommandListImportDialog dialog(window, project, session.selectedSubnet(), std::move(list));
+        ImportOptions options;
+        options.subnet = session.selectedSubnet();
+        plcMode(options);
+        CommandListImportDialog dialog(window, project, options, std::move(list));
         if (dialog.exec() != QDialog::Accepted) return;
         imported();
         for (const auto& m : dialog.outcome().mappingMessages) op.showMessage(m);

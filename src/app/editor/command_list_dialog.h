@@ -29,8 +29,10 @@ namespace korvex::app {
 class CommandListImportDialog : public QDialog {
     Q_OBJECT
 public:
-    // subnet: 0-based. The project is changed only by accept() ("Import").
-    CommandListImportDialog(QWidget* parent, Project& project, int subnet, CommandList list);
+    // options: the subnet (0-based) and the PLC mode and mapping state of the
+    // window; the append box sets options.append. The project is changed only by
+    // accept() ("Import").
+    CommandListImportDialog(QWidget* parent, Project& project, ImportOptions options, CommandList list);
 
     QTableWidget* table() const { return table_; }
     QListWidget* refusals() const { return refusals_; }
@@ -45,7 +47,7 @@ private:
     void preview();
 
     Project& project_;
-    int subnet_;
+    ImportOptions options_;
     CommandList list_;
     Project result_;
     ImportOutcome outcome_;
@@ -57,10 +59,12 @@ private:
 };
 
 // Adds "Import Commands..." and "Export Commands..." to the Edit menu. Both work
-// on the subnet of the selected tree item; `imported` runs after an import
-// changed the project (the window rebuilds its panes), after `beforeCommand`
-// (a pending edit committed) at the start of each.
+// on the subnet of the selected tree item. `beforeCommand` runs first (a pending
+// edit committed); `plcMode` gives the window's PLC mode and mapping state for
+// the import; `imported` runs after an import changed the project (the window
+// rebuilds its panes).
 void addCommandListActions(QMenu* edit, QWidget* window, Project& project, EditorSession& session, Operator& op,
-                           std::function<void()> beforeCommand, std::function<void()> imported);
+                           std::function<void()> beforeCommand, std::function<void(ImportOptions&)> plcMode,
+                           std::function<void()> imported);
 
 }  // namespace korvex::app

@@ -8,7 +8,6 @@
 
 #include "export/command_import.h"
 #include "export/command_list.h"
-#include "export_test_support.h"
 #include "model/texts.h"
 
 namespace korvex {
