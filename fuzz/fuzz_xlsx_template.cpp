@@ -6,7 +6,8 @@
 // valid workbook (so the XML handling is reached past the zip checksums):
 // 0 the "Command List" sheet, 1 the styles, 2 the workbook, 3 the workbook
 // relationships, 4 the "Fieldbus" sheet. Any other first byte: the whole input
-// is the template file.
+// is the template file. The bytes are also read as a command list, and each
+// sheet's cells are read before they are written.
 #include <zip.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/xlsx_table.h"
 #include "export/xlsx_workbook.h"
 
 namespace {
@@ -117,12 +119,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         bytes.assign(data, data + size);
 
+    // The same bytes read as a command list (the first sheet, cells as rows).
+    korvex::Table table;
+    korvex::readWorkbookTable(bytes, "fuzz.xlsx", table);
+
     korvex::XlsxWorkbook book;
     if (book.openBytes(std::move(bytes), "fuzz.xlsx")) return 0;
     bool any = false;
     for (const char* name : {"Command List", "Fieldbus", "Subnet"}) {
         int sheet = -1;
         if (book.findSheet(name, sheet)) continue;
+        std::vector<korvex::SheetCell> cells;
+        book.readCells(sheet, cells, 1000);
         if (book.setVerticalAlignmentTop(sheet)) continue;
         book.setCellText(sheet, 2, 1, "1");
         book.setCellText(sheet, 1, 10, "Subnet");

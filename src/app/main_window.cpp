@@ -21,6 +21,7 @@
 #include "app/about_dialog.h"
 #include "app/compare/compare_command.h"
 #include "app/editor/config_tree.h"
+#include "app/editor/command_list_dialog.h"
 #include "app/editor/editor_commands.h"
 #include "app/editor/new_project_dialog.h"
 #include "app/editor/prompt_pane.h"
@@ -201,6 +202,13 @@ void MainWindow::createMenus() {
     edit->addAction(action(Cmd::Redo));
     edit->addSeparator();
     for (Cmd id : {Cmd::AddNode, Cmd::DeleteNode, Cmd::AddCommand, Cmd::DeleteCommand}) edit->addAction(action(id));
+    addCommandListActions(
+        edit, this, project_, *session_, operator_, [this] { commitPendingEdit(); },
+        [this](ImportOptions& o) {
+            o.plc = o.blocks = mapping_.plc.active();
+            o.mapping = &mapping_.mapping;
+        },
+        [this] { rebuildFromProject(); });
 
     QMenu* tools = menuBar()->addMenu(qtext(texts::MenuTools));
     for (Cmd id : {Cmd::SerialConnection, Cmd::EthernetConnection, Cmd::Upload, Cmd::Download,

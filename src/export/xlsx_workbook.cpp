@@ -24,6 +24,7 @@ constexpr std::string_view kRelOfficeDocument = "/officeDocument";
 constexpr std::string_view kRelWorksheet = "/worksheet";
 constexpr std::string_view kRelStyles = "/styles";
 constexpr std::string_view kRelCalcChain = "/calcChain";
+constexpr std::string_view kRelSharedStrings = "/sharedStrings";
 constexpr const char* kTemplateContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
 constexpr const char* kWorkbookContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 
@@ -259,6 +260,7 @@ struct XlsxWorkbook::Impl {
 
     std::vector<Sheet> sheets;
 
+    std::string sharedStringsPart;
     std::string stylesPart;
     bool stylesLoaded = false;
     bool stylesDirty = false;
@@ -364,6 +366,7 @@ struct XlsxWorkbook::Impl {
             if (!part) continue;
             relById[r.attribute("Id").value()] = {type, *part};
             if (endsWith(type, kRelStyles) && stylesPart.empty()) stylesPart = *part;
+            if (endsWith(type, kRelSharedStrings) && sharedStringsPart.empty()) sharedStringsPart = *part;
             if (endsWith(type, kRelCalcChain) && !calcChainRel) {
                 calcChainRel = r;
                 calcChainPart = *part;
@@ -629,6 +632,66 @@ std::optional<Message> XlsxWorkbook::findSheet(std::string_view name, int& sheet
     if (s.part.empty()) return d_->damaged(texts::ExportProblemNotWorksheet, s.name);
     if (auto err = d_->loadSheet(s)) return err;
     sheet = found;
+    return std::nullopt;
+}
+
+namespace {
+
+// The text of a string item (<si> or <is>): its <t>, or the <t> of each run.
+std::string stringItemText(pugi::xml_node item) {
+    std::string text;
+    for (pugi::xml_node n = item.first_child(); n; n = n.next_sibling()) {
+        const std::string_view ln = localName(n.name());
+        if (ln == "t") {
+            text += n.text().get();
+        } else if (ln == "r") {
+            if (pugi::xml_node t = childNamed(n, "t")) text += t.text().get();
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<Message> XlsxWorkbook::readCells(int sheetIndex, std::vector<SheetCell>& out, std::size_t maxCells) {
+    out.clear();
+    if (!d_ || sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= d_->sheets.size() ||
+        !d_->sheets[static_cast<size_t>(sheetIndex)].loaded)
+        return Message{texts::ExportSheetMissing, {d_ ? d_->name : std::string(), std::string()}};
+    std::vector<std::string> shared;
+    if (!d_->sharedStringsPart.empty()) {
+        std::unique_ptr<pugi::xml_document> doc;
+        if (auto err = d_->readXml(d_->sharedStringsPart, doc, "sst")) return err;
+        for (pugi::xml_node si = doc->document_element().first_child(); si; si = si.next_sibling()) {
+            if (si.type() != pugi::node_element || localName(si.name()) != "si") continue;
+            if (shared.size() >= static_cast<size_t>(kMaxTemplateParts) * 100u)
+                return d_->damaged(texts::ExportProblemBadContent, d_->sharedStringsPart);
+            shared.push_back(stringItemText(si));
+        }
+    }
+    const Sheet& sheet = d_->sheets[static_cast<size_t>(sheetIndex)];
+    const Message bad = d_->damaged(texts::ExportProblemBadContent, sheet.part);
+    for (const auto& [rowIndex, row] : sheet.rows) {
+        for (const auto& [col, c] : row.cells) {
+            SheetCell cell{rowIndex, col, {}, false};
+            cell.formula = static_cast<bool>(childNamed(c, "f"));
+            const std::string_view type = c.attribute("t").value();
+            if (type == "inlineStr") {
+                if (pugi::xml_node is = childNamed(c, "is")) cell.text = stringItemText(is);
+            } else if (type == "s") {
+                const auto index = parseBounded(childNamed(c, "v").text().get(), kMaxTemplateParts * 100);
+                if (!index || static_cast<size_t>(*index) >= shared.size()) return bad;
+                cell.text = shared[static_cast<size_t>(*index)];
+            } else if (type == "b") {
+                cell.text = std::string_view(childNamed(c, "v").text().get()) == "1" ? "TRUE" : "FALSE";
+            } else {
+                cell.text = childNamed(c, "v").text().get();
+            }
+            if (cell.text.empty() && !cell.formula) continue;
+            out.push_back(std::move(cell));
+            if (out.size() > maxCells) return std::nullopt;
+        }
+    }
     return std::nullopt;
 }
 

@@ -27,6 +27,14 @@ constexpr std::size_t kMaxTemplateStyles = 64000;
 constexpr std::int32_t kMaxSheetRows = 1048576;
 constexpr std::int32_t kMaxSheetColumns = 16384;
 
+// One cell of a worksheet as read (row and column from 1).
+struct SheetCell {
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    std::string text;      // UTF-8
+    bool formula = false;  // the cell's value comes from a formula
+};
+
 class XlsxWorkbook {
 public:
     XlsxWorkbook();
@@ -46,6 +54,11 @@ public:
     std::optional<Message> findSheet(std::string_view name, int& sheet);
     // Names of the workbook's sheets in workbook order.
     std::vector<std::string> sheetNames() const;
+
+    // The cells of a sheet that hold a value, in row and column order (at most
+    // maxCells + 1 of them, so a caller sees that there are more): shared and inline strings as their text, numbers as
+    // written, booleans as TRUE and FALSE. A formula cell is marked.
+    std::optional<Message> readCells(int sheet, std::vector<SheetCell>& out, std::size_t maxCells);
 
     // Puts UTF-8 text into the cell at row and column (both from 1) as an inline
     // string; an existing cell keeps its style. Empty text clears the cell's value

@@ -43,3 +43,6 @@
 #if __has_include("model/texts/undo_texts.h")
 #include "model/texts/undo_texts.h"
 #endif
+#if __has_include("model/texts/command_list_texts.h")
+#include "model/texts/command_list_texts.h"
+#endif
