@@ -1,6 +1,8 @@
 // The import preview and the Edit menu's command-list entries.
 #include "app/editor/command_list_dialog.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -125,8 +127,11 @@ void addCommandListActions(QMenu* edit, QWidget* window, Project& project, Edito
         ImportOptions options;
         options.subnet = session.selectedSubnet();
         plcMode(options);
+        // The whole import is one step of the undo history.
+        const auto before = std::make_unique<Project>(project);
         CommandListImportDialog dialog(window, project, options, std::move(list));
         if (dialog.exec() != QDialog::Accepted) return;
+        session.recordStep(texts::StepImportCommands.str(), *before);
         imported();
         for (const auto& m : dialog.outcome().mappingMessages) op.showMessage(m);
     });

@@ -23,6 +23,7 @@ KORVEX_TEXT(StepConflictDetection, "Mapping Address Conflict Detection");
 KORVEX_TEXT(StepEditBaseAddress, "Edit Base Address");
 KORVEX_TEXT(StepCancelBaseAddress, "Cancel Base Address");
 KORVEX_TEXT(StepUpload, "Upload");
+KORVEX_TEXT(StepImportCommands, "Import Commands");
 KORVEX_TEXT(StepChange, "Change");
 
 }  // namespace korvex::texts
