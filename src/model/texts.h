@@ -34,3 +34,6 @@
 #if __has_include("model/texts/monitor_texts.h")
 #include "model/texts/monitor_texts.h"
 #endif
+#if __has_include("model/texts/value_texts.h")
+#include "model/texts/value_texts.h"
+#endif
