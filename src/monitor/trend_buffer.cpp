@@ -1,0 +1,101 @@
+#include "monitor/trend_buffer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "monitor/report_values.h"
+
+namespace korvex::monitor {
+namespace {
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string numberText(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+bool TrendBuffer::addCurve(const std::string& key, std::size_t index, const std::string& name) {
+    for (const auto& c : curves_)
+        if (c.key == key && c.index == index) return true;
+    if (curves_.size() >= kMaxTrendCurves) return false;
+    curves_.push_back({key, index, name, {}});
+    changed_ = true;
+    return true;
+}
+
+void TrendBuffer::removeCurve(std::size_t curve) {
+    if (curve >= curves_.size()) return;
+    curves_.erase(curves_.begin() + static_cast<std::ptrdiff_t>(curve));
+    changed_ = true;
+}
+
+void TrendBuffer::addValues(const std::string& key, const std::vector<double>& values, std::int64_t nowMs) {
+    newestMs_ = std::max(newestMs_, nowMs);
+    for (auto& c : curves_) {
+        if (c.key != key || c.index >= values.size()) continue;
+        c.points.push_back({nowMs, values[c.index]});
+        changed_ = true;
+    }
+    dropOld();
+}
+
+void TrendBuffer::setSpan(std::int64_t spanMs) {
+    spanMs_ = std::max<std::int64_t>(spanMs, 1);
+    dropOld();
+    changed_ = true;
+}
+
+void TrendBuffer::dropOld() {
+    const std::int64_t oldest = newestMs_ - spanMs_;
+    for (auto& c : curves_) {
+        while (!c.points.empty() && c.points.front().timeMs < oldest) c.points.pop_front();
+    }
+}
+
+bool TrendBuffer::redrawDue(std::int64_t nowMs) const {
+    if (paused_ || !changed_) return false;
+    return !lastRedrawMs_ || nowMs - *lastRedrawMs_ >= kTrendRedrawMs;
+}
+
+void TrendBuffer::redrawn(std::int64_t nowMs) {
+    lastRedrawMs_ = nowMs;
+    changed_ = false;
+}
+
+std::string TrendBuffer::csv() const {
+    std::string out = "time_ms";
+    for (const auto& c : curves_) out += "," + csvField(c.name);
+    out += "\r\n";
+    std::map<std::int64_t, std::vector<std::optional<double>>> rows;
+    for (std::size_t i = 0; i < curves_.size(); ++i) {
+        for (const auto& p : curves_[i].points) {
+            auto& row = rows[p.timeMs];
+            row.resize(curves_.size());
+            row[i] = p.value;
+        }
+    }
+    for (const auto& [time, row] : rows) {
+        out += std::to_string(time);
+        for (const auto& v : row) out += "," + (v ? numberText(*v) : std::string());
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace korvex::monitor
