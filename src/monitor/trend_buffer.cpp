@@ -82,18 +82,24 @@ std::string TrendBuffer::csv() const {
     std::string out = "time_ms";
     for (const auto& c : curves_) out += "," + csvField(c.name);
     out += "\r\n";
-    std::map<std::int64_t, std::vector<std::optional<double>>> rows;
+    // Points of the same time share a line; a curve with two points in the
+    // same millisecond gets a second line of that time.
+    using Row = std::vector<std::optional<double>>;
+    std::map<std::int64_t, std::vector<Row>> rows;
     for (std::size_t i = 0; i < curves_.size(); ++i) {
         for (const auto& p : curves_[i].points) {
-            auto& row = rows[p.timeMs];
-            row.resize(curves_.size());
-            row[i] = p.value;
+            auto& sameTime = rows[p.timeMs];
+            auto free = std::find_if(sameTime.begin(), sameTime.end(), [i](const Row& r) { return !r[i]; });
+            if (free == sameTime.end()) free = sameTime.insert(sameTime.end(), Row(curves_.size()));
+            (*free)[i] = p.value;
         }
     }
-    for (const auto& [time, row] : rows) {
-        out += std::to_string(time);
-        for (const auto& v : row) out += "," + (v ? numberText(*v) : std::string());
-        out += "\r\n";
+    for (const auto& [time, sameTime] : rows) {
+        for (const Row& row : sameTime) {
+            out += std::to_string(time);
+            for (const auto& v : row) out += "," + (v ? numberText(*v) : std::string());
+            out += "\r\n";
+        }
     }
     return out;
 }

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSpinBox>
 #include <QUrl>
 #include <QPushButton>
 #include <QTableWidget>
@@ -32,6 +33,7 @@
 #include "app/monitor/firmware_version_dialog.h"
 #include "app/monitor/monitor_dialog.h"
 #include "app/monitor/report_list.h"
+#include "app/monitor/trend_pane.h"
 #include "app/monitor/value_view.h"
 #include "app/qt_text.h"
 #include "app/recent_files.h"
@@ -472,6 +474,64 @@ private slots:
         QCOMPARE(lines.size(), 4);
         QVERIFY2(lines[1].endsWith(QStringLiteral(",,5,1,Respond correctly,05,1 0 1 0 0 0 0 0")), qPrintable(lines[1]));
         QVERIFY2(lines[2].endsWith(QStringLiteral(",,5,3,Respond correctly,12 34,4660")), qPrintable(lines[2]));
+    }
+
+    void trendPlotsTheChosenValueAndSavesPictureAndData() {
+        auto link = std::make_shared<ScriptedLink>();
+        auto dialog = serialMonitor(link);
+        QVERIFY(dialog);
+        TrendPane* trend = dialog->values()->trendPane();
+        QVERIFY(trend->isHidden());
+        link->feed({0x00, 0x05, 0x00, 0x10, 0x04, 0x00, 0x01, 0x00, 0x02});
+        QTRY_COMPARE(dialog->list()->rowCount(), 1);
+        dialog->list()->selectRow(0);
+        dialog->values()->trendValueBox()->setValue(2);
+        dialog->values()->addToTrendButton()->click();
+        QVERIFY(!trend->isHidden());
+        QCOMPARE(trend->buffer().curves().size(), size_t(1));
+        for (std::uint8_t v : {10, 20, 30}) link->feed({0x00, 0x05, 0x00, 0x10, 0x04, 0x00, 0x01, 0x00, v});
+        link->feed({0x00, 0x06, 0x00, 0x10, 0x04, 0x00, 0x01, 0x00, 0x63});  // another slave: not on this curve
+        QTRY_COMPARE(dialog->reportsHandled(), 5);
+        QTRY_VERIFY(trend->redraws() >= 1);
+        QTRY_COMPARE(trend->drawnCurves().size(), 1);
+        QTRY_COMPARE(trend->drawnCurves().first().size(), 3);
+        QCOMPARE(trend->drawnCurves().first().at(2).y(), 30.0);
+
+        // Paused: points are still kept, nothing is drawn.
+        trend->pauseButton()->click();
+        QCOMPARE(trend->pauseButton()->text(), QStringLiteral("Resume"));
+        const int drawn = trend->redraws();
+        link->feed({0x00, 0x05, 0x00, 0x10, 0x04, 0x00, 0x01, 0x00, 0x28});
+        QTRY_COMPARE(dialog->reportsHandled(), 6);
+        QTest::qWait(250);
+        QCOMPARE(trend->redraws(), drawn);
+        QCOMPARE(trend->buffer().curves()[0].points.size(), size_t(4));
+        trend->pauseButton()->click();
+        QCOMPARE(trend->pauseButton()->text(), QStringLiteral("Pause"));
+        QTRY_COMPARE(trend->drawnCurves().first().size(), 4);
+
+        const QString picture = dir_->filePath(QStringLiteral("trend"));
+        ui_->savePaths.enqueue(picture);
+        trend->savePictureButton()->click();
+        QFile png(picture + QStringLiteral(".png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QCOMPARE(png.read(4), QByteArray("\x89PNG"));
+        const QString data = dir_->filePath(QStringLiteral("trend.csv"));
+        ui_->savePaths.enqueue(data);
+        trend->saveDataButton()->click();
+        const QStringList lines = readFile(data).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("time_ms,slave5-start16-fc3#2 (u16)"));
+        QVERIFY2(lines[4].endsWith(QStringLiteral(",40")), qPrintable(lines[4]));
+
+        // Eight curves at most.
+        for (int v = 1; v <= 9; ++v) {  // value 2 is on already: the ninth is one too many
+            dialog->values()->trendValueBox()->setValue(v);
+            dialog->values()->addToTrendButton()->click();
+        }
+        QCOMPARE(trend->buffer().curves().size(), size_t(8));
+        QCOMPARE(ui_->boxTexts(), QStringList{"The trend shows at most 8 curves."});
+        dialog->exitButton()->click();
     }
 
     // ------------------------------------------------ Monitor/Modify, Ethernet

@@ -15,6 +15,7 @@
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
 #include "app/monitor/send_row.h"
+#include "app/monitor/trend_pane.h"
 #include "app/monitor/value_view.h"
 #include "app/qt_text.h"
 #include "model/file_io.h"
@@ -62,8 +63,9 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
     auto* buttons = buttonRow({save_, display_, clear_}, {stopDebug_, exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
-    values_ = new ValueView(this, list_);
+    values_ = new ValueView(this, list_, ui);
     layout->addLayout(values_->layout());
+    layout->addWidget(values_->trendPane(), 1);
     layout->addWidget(new QLabel(qtext(texts::MonitorReadDataLabel), this));
     layout->addWidget(readData_);
     layout->addLayout(sendRow_.layout);

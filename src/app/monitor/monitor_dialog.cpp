@@ -13,6 +13,7 @@
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
 #include "app/monitor/send_row.h"
+#include "app/monitor/trend_pane.h"
 #include "app/monitor/value_view.h"
 #include "app/qt_text.h"
 #include "io/net_sockets.h"
@@ -41,7 +42,7 @@ MonitorDialog::MonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener
     exit_ = makeMonitorButton(this, texts::ExitButton, "exitButton");
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusLabel"));
-    values_ = new ValueView(this, list_);
+    values_ = new ValueView(this, list_, ui);
     connect(sendRow_.send, &QPushButton::clicked, this, &MonitorDialog::onSend);
     connect(save_, &QPushButton::clicked, this, &MonitorDialog::onSave);
     connect(display_, &QPushButton::clicked, this, &MonitorDialog::onDisplay);
@@ -51,6 +52,7 @@ MonitorDialog::MonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addLayout(values_->layout());
+    layout->addWidget(values_->trendPane(), 1);
     layout->addLayout(sendRow_.layout);
     layout->addLayout(buttons);
     layout->addWidget(status_);

@@ -4,11 +4,14 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QUrl>
 
+#include "app/monitor/trend_pane.h"
 #include "app/qt_text.h"
 #include "model/texts.h"
 
@@ -27,8 +30,20 @@ monitor::LocalTime localNow() {
 
 }  // namespace
 
-ValueView::ValueView(QWidget* parent, QTableWidget* list)
-    : QObject(parent), list_(list), layout_(new QHBoxLayout), showAs_(new QComboBox(parent)) {
+ValueView::ValueView(QWidget* parent, QTableWidget* list, UiServices& ui)
+    : QObject(parent),
+      list_(list),
+      layout_(new QHBoxLayout),
+      showAs_(new QComboBox(parent)),
+      trendValue_(new QSpinBox(parent)),
+      addToTrend_(new QPushButton(qtext(texts::TrendAddValue), parent)),
+      trend_(new TrendPane(parent, ui)) {
+    trend_->hide();
+    trendValue_->setObjectName(QStringLiteral("trendValueBox"));
+    trendValue_->setRange(1, 999);
+    addToTrend_->setObjectName(QStringLiteral("addToTrendButton"));
+    addToTrend_->setEnabled(false);
+    connect(addToTrend_, &QPushButton::clicked, this, &ValueView::onAddToTrend);
     showAs_->setObjectName(QStringLiteral("showAsBox"));
     for (const monitor::ValueFormat& f : monitor::allValueFormats())
         showAs_->addItem(QString::fromStdString(monitor::valueFormatName(f)));
@@ -38,6 +53,8 @@ ValueView::ValueView(QWidget* parent, QTableWidget* list)
     layout_->addWidget(label);
     layout_->addWidget(showAs_);
     layout_->addStretch(1);
+    layout_->addWidget(trendValue_);
+    layout_->addWidget(addToTrend_);
     connect(list_, &QTableWidget::itemSelectionChanged, this, &ValueView::onSelectionChanged);
     connect(showAs_, &QComboBox::activated, this, &ValueView::onShowAsChosen);
 }
@@ -61,13 +78,22 @@ ValueView::Decoded ValueView::decode(const monitor::ReportFields& fields,
         if (!shapes_.count(out.key)) shapes_[out.key] = monitor::shapeOfCommand(*project_, *ref);
         commandNumbers_[out.key] = ref->command + 1;
     } else {
-        // No command of the project: the report's function code (if any) decides.
+        // No command of the project: the report's function code (if any)
+        // decides, and its slave and starting address tell its rows apart.
         const monitor::CommandShape shape = monitor::shapeForReport(fields, std::nullopt);
-        out.key = QStringLiteral("fc%1").arg(shape.functionCode);
+        out.key = key ? QStringLiteral("slave%1-start%2-fc%3").arg(key->slave).arg(key->start).arg(shape.functionCode)
+                      : QStringLiteral("fc%1").arg(shape.functionCode);
         shapes_[out.key] = shape;
         commandNumbers_[out.key] = std::nullopt;
     }
-    out.text = monitor::joinValueTexts(monitor::decodeValues(out.data, shapes_[out.key], formatFor(out.key)));
+    const std::vector<monitor::DecodedValue> values = monitor::decodeValues(out.data, shapes_[out.key], formatFor(out.key));
+    out.text = monitor::joinValueTexts(values);
+    if (!trend_->buffer().curves().empty()) {
+        std::vector<double> numbers;
+        numbers.reserve(values.size());
+        for (const auto& v : values) numbers.push_back(v.number);
+        trend_->addValues(out.key.toStdString(), numbers);
+    }
     return out;
 }
 
@@ -113,11 +139,25 @@ void ValueView::choose(const QString& key, monitor::ValueFormat format) {
     }
 }
 
-void ValueView::onSelectionChanged() {
+QString ValueView::selectedKey() const {
     const auto rows = list_->selectionModel() ? list_->selectionModel()->selectedRows() : QModelIndexList{};
     const QTableWidgetItem* item = rows.isEmpty() ? nullptr : list_->item(rows.first().row(), list_->columnCount() - 1);
-    const QString key = item ? item->data(kKeyRole).toString() : QString();
+    return item ? item->data(kKeyRole).toString() : QString();
+}
+
+void ValueView::onAddToTrend() {
+    const QString key = selectedKey();
+    if (key.isEmpty()) return;
+    const int number = trendValue_->value();
+    const QString name = key + QLatin1Char('#') + QString::number(number) + QStringLiteral(" (") +
+                         QString::fromStdString(monitor::valueFormatName(formatFor(key))) + QLatin1Char(')');
+    trend_->addCurve(key.toStdString(), static_cast<std::size_t>(number - 1), name.toStdString());
+}
+
+void ValueView::onSelectionChanged() {
+    const QString key = selectedKey();
     showAs_->setEnabled(!key.isEmpty());
+    addToTrend_->setEnabled(!key.isEmpty());
     if (key.isEmpty()) return;
     const auto& formats = monitor::allValueFormats();
     const auto it = std::find(formats.begin(), formats.end(), formatFor(key));

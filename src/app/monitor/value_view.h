@@ -19,16 +19,23 @@
 
 class QComboBox;
 class QHBoxLayout;
+class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QWidget;
 
 namespace korvex::app {
 
+class TrendPane;
+class UiServices;
+
 class ValueView : public QObject {
     Q_OBJECT
 public:
     // `list` is the window's report list; the Values column is its last one.
-    ValueView(QWidget* parent, QTableWidget* list);
+    // The trend pane is made here, hidden until it gets its first curve; the
+    // window places it.
+    ValueView(QWidget* parent, QTableWidget* list, UiServices& ui);
 
     // The project whose commands the reports are matched with, and its file
     // (the settings scope of the choices; empty for an unsaved project).
@@ -36,6 +43,9 @@ public:
 
     QHBoxLayout* layout() const { return layout_; }
     QComboBox* showAsBox() const { return showAs_; }
+    TrendPane* trendPane() const { return trend_; }
+    QSpinBox* trendValueBox() const { return trendValue_; }
+    QPushButton* addToTrendButton() const { return addToTrend_; }
 
     // The values text of a report and what the row remembers to redraw it.
     struct Decoded {
@@ -66,11 +76,16 @@ public:
 private:
     void onSelectionChanged();
     void onShowAsChosen(int index);
+    void onAddToTrend();
+    QString selectedKey() const;
     QString settingsKey(const QString& key) const;
 
     QTableWidget* list_;
     QHBoxLayout* layout_;
     QComboBox* showAs_;
+    QSpinBox* trendValue_;
+    QPushButton* addToTrend_;
+    TrendPane* trend_;
     const Project* project_ = nullptr;
     QString projectPath_;
     std::map<QString, monitor::CommandShape> shapes_;

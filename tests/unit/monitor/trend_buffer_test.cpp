@@ -82,7 +82,8 @@ TEST(TrendBuffer, SavedDataHasOneLinePerTimeAndAColumnPerCurve) {
     trend.addValues("b", {-2}, 20);
     trend.addValues("a", {2}, 30);
     trend.addValues("b", {std::nan("")}, 30);
-    EXPECT_EQ(trend.csv(), "time_ms,\"level, tank 1\",temp\r\n10,1.5,\r\n20,,-2\r\n30,2,nan\r\n");
+    trend.addValues("a", {3}, 30);  // a second point in the same millisecond
+    EXPECT_EQ(trend.csv(), "time_ms,\"level, tank 1\",temp\r\n10,1.5,\r\n20,,-2\r\n30,2,nan\r\n30,3,\r\n");
 }
 
 }  // namespace
