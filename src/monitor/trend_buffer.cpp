@@ -78,6 +78,34 @@ void TrendBuffer::redrawn(std::int64_t nowMs) {
     changed_ = false;
 }
 
+std::vector<TrendPoint> TrendBuffer::pointsToDraw(std::size_t curve, std::size_t most) const {
+    if (curve >= curves_.size()) return {};
+    const auto& points = curves_[curve].points;
+    if (points.size() <= most || most < 4) return {points.begin(), points.end()};
+    const std::size_t run = (points.size() + most / 2 - 1) / (most / 2);
+    std::vector<TrendPoint> out;
+    out.reserve(most + 1);
+    for (std::size_t start = 0; start < points.size(); start += run) {
+        const auto begin = points.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto end = points.begin() + static_cast<std::ptrdiff_t>(std::min(start + run, points.size()));
+        // NaN compares false both ways: it is never picked as a low or a high.
+        auto low = begin;
+        auto high = begin;
+        for (auto it = begin; it != end; ++it) {
+            if (it->value < low->value || std::isnan(low->value)) low = it;
+            if (it->value > high->value || std::isnan(high->value)) high = it;
+        }
+        if (low == high) {
+            out.push_back(*low);
+        } else {
+            out.push_back(low < high ? *low : *high);
+            out.push_back(low < high ? *high : *low);
+        }
+    }
+    if (out.back().timeMs != points.back().timeMs || out.back().value != points.back().value) out.push_back(points.back());
+    return out;
+}
+
 std::string TrendBuffer::csv() const {
     std::string out = "time_ms";
     for (const auto& c : curves_) out += "," + csvField(c.name);

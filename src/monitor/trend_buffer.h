@@ -56,6 +56,12 @@ public:
     bool redrawDue(std::int64_t nowMs) const;
     void redrawn(std::int64_t nowMs);
 
+    // The points of curve `curve` to draw, at most about `most` of them: with
+    // more, each run of points gives its lowest and highest (in time order) and
+    // the newest point is always drawn, so a spike is never lost while a
+    // 10-minute curve at full report rate stays cheap to draw.
+    std::vector<TrendPoint> pointsToDraw(std::size_t curve, std::size_t most) const;
+
     // The saved data: a header "time_ms" and the curve names, then one line
     // per point time with each curve's value there (empty where it has none).
     std::string csv() const;

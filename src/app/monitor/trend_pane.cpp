@@ -22,6 +22,11 @@
 
 namespace korvex::app {
 
+namespace {
+// Points drawn per curve at most; the buffer thins longer curves.
+constexpr std::size_t kMostDrawnPoints = 2000;
+}  // namespace
+
 TrendPane::TrendPane(QWidget* parent, UiServices& ui)
     : QWidget(parent),
       ui_(ui),
@@ -103,7 +108,7 @@ void TrendPane::redrawIfDue() {
     const QList<QAbstractSeries*> series = chart_->series();
     double first = static_cast<double>(now) / 1000.0 - 1;
     for (std::size_t i = 0; i < buffer_.curves().size() && i < static_cast<std::size_t>(series.size()); ++i) {
-        const auto& points = buffer_.curves()[i].points;
+        const std::vector<monitor::TrendPoint> points = buffer_.pointsToDraw(i, kMostDrawnPoints);
         QList<QPointF> line;
         line.reserve(static_cast<qsizetype>(points.size()));
         double low = 0;

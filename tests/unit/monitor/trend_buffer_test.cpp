@@ -2,6 +2,7 @@
 // what "Save Data" writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "monitor/trend_buffer.h"
@@ -72,6 +73,21 @@ TEST(TrendBuffer, RedrawsAtMostTenTimesASecondAndNotWhilePaused) {
     EXPECT_EQ(trend.curves()[0].points.size(), 2001u) << "a paused trend keeps collecting";
     trend.setPaused(false);
     EXPECT_TRUE(trend.redrawDue(7000));
+}
+
+TEST(TrendBuffer, DrawsFewPointsOfALongCurveAndKeepsItsSpikes) {
+    TrendBuffer trend;
+    trend.addCurve("k", 0, "v");
+    for (std::int64_t t = 0; t < 100000; ++t) trend.addValues("k", {t == 41234 ? 1000.0 : 1.0}, t);
+    const auto drawn = trend.pointsToDraw(0, 2000);
+    EXPECT_LE(drawn.size(), 2001u);
+    EXPECT_GE(drawn.size(), 1000u);
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const TrendPoint& p) { return p.value == 1000; }));
+    EXPECT_EQ(drawn.back().timeMs, 99999);
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end(),
+                               [](const TrendPoint& a, const TrendPoint& b) { return a.timeMs < b.timeMs; }));
+    EXPECT_EQ(trend.pointsToDraw(0, 200000).size(), 100000u) << "a short curve is drawn whole";
+    EXPECT_TRUE(trend.pointsToDraw(5, 2000).empty());
 }
 
 TEST(TrendBuffer, SavedDataHasOneLinePerTimeAndAColumnPerCurve) {
