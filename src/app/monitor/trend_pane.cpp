@@ -86,7 +86,7 @@ void TrendPane::rebuildSeries() {
         delete axis;
     }
     auto* time = new QValueAxis;
-    time->setTitleText(QStringLiteral("s"));
+    time->setTitleText(qtext(texts::TrendTimeAxis));
     chart_->addAxis(time, Qt::AlignBottom);
     for (std::size_t i = 0; i < buffer_.curves().size(); ++i) {
         auto* series = new QLineSeries;
@@ -161,7 +161,7 @@ void TrendPane::onPause() {
 }
 
 void TrendPane::onSavePicture() {
-    const QString path = ui_.saveFileNameWithSuffix(this, QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
+    const QString path = ui_.saveFileNameWithSuffix(this, qtext(texts::SavePictureChoice), QStringLiteral("png"));
     if (path.isEmpty()) return;
     if (!view_->grab().save(withDefaultSuffix(path, QStringLiteral("png")), "PNG"))
         QtOperator(ui_, this).showMessage(

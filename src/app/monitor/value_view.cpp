@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/monitor/trend_pane.h"
 #include "app/qt_text.h"

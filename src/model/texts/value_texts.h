@@ -14,8 +14,9 @@ KORVEX_TEXT(TrendPause, "Pause");
 KORVEX_TEXT(TrendResume, "Resume");
 KORVEX_TEXT(TrendAddValue, "Add to Trend");
 KORVEX_TEXT(TrendTooManyCurves, "The trend shows at most %1 curves.");
-KORVEX_TEXT(SaveRecordChoice, "Record file (*.txt)");
 KORVEX_TEXT(SaveCsvLogChoice, "CSV log (*.csv)");
+KORVEX_TEXT(SavePictureChoice, "PNG picture (*.png)");
+KORVEX_TEXT(TrendTimeAxis, "Time (s)");
 
 // The CSV log's header line, one name per column.
 KORVEX_TEXT(ValueLogHeader, "time,command,slave,function,status,data,values");
