@@ -5,7 +5,9 @@
 // simulator pacing its bytes at the baud rate, and the Ethernet monitor on
 // loopback. Each rate is compared with the wire limit (report and reply bytes
 // at 10 bits a byte) and with the cap the original timer design puts on it
-// (one report per 200 ms, 300 ms and 100 ms tick).
+// (one report per 200 ms, 300 ms and 100 ms tick). Each report's values are
+// decoded (f32, CDAB) and fed to a trend of eight curves, with a redraw check
+// per report, as the windows do with the Values column and the trend shown.
 //
 // With --debug-soak-seconds N it runs the debug monitor that long at the wire
 // rate instead, each report shown in the window's model (the list's row cap and
@@ -31,6 +33,9 @@
 #include "monitor/debug_session.h"
 #include "monitor/monitor_session.h"
 #include "monitor/pump.h"
+#include "monitor/report_values.h"
+#include "monitor/trend_buffer.h"
+#include "monitor/value_log.h"
 
 namespace {
 
@@ -93,18 +98,23 @@ private:
 class Counter : public monitor::ReportHandler {
 public:
     Counter(monitor::PumpControl& control, std::size_t wanted, monitor::MonitorMode mode)
-        : control_(control), wanted_(wanted), monitorSession_(mode), debugSession_(monitor::DebugLayout::Master) {}
+        : control_(control), wanted_(wanted), monitorSession_(mode), debugSession_(monitor::DebugLayout::Master) {
+        for (std::size_t i = 0; i < monitor::kMaxTrendCurves; ++i) trend_.addCurve("report", i, std::to_string(i));
+    }
 
     void serialReport(const monitor::SerialMonitorReport& r) override {
         monitorSession_.show(r);
+        values(monitor::reportFields(r));
         count(5 + (r.status == 1 ? 1 : r.data.size()), 1);
     }
     void ethernetReport(const monitor::EthernetMonitorReport& r) override {
         monitorSession_.show(r);
+        values(monitor::reportFields(r));
         count(20 + (r.status == 1 ? 4 : r.data.size()), 12);
     }
     void debugReport(const monitor::DebugReport& r) override {
         debugSession_.show(r);
+        values(monitor::reportFields(r));
         count(r.length, 4);
     }
 
@@ -112,7 +122,24 @@ public:
     std::size_t bytes = 0;  // report and reply bytes after the first report
     Clock::time_point first, last;
 
+    std::size_t trendRedraws = 0;
+
 private:
+    // The Values column's text and the trend's points of one report.
+    void values(const monitor::ReportFields& fields) {
+        const auto decoded = monitor::decodeValues(fields.data, monitor::shapeForReport(fields, std::nullopt),
+                                                   {monitor::ValueType::F32, monitor::ByteOrder::Cdab});
+        valuesText_ = monitor::joinValueTexts(decoded);
+        std::vector<double> numbers;
+        for (const auto& v : decoded) numbers.push_back(v.number);
+        const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+        trend_.addValues("report", numbers, nowMs);
+        if (trend_.redrawDue(nowMs)) {
+            trend_.redrawn(nowMs);
+            ++trendRedraws;
+        }
+    }
+
     void count(std::size_t reportBytes, std::size_t replyBytes) {
         const auto now = Clock::now();
         if (reports == 0) {
@@ -128,6 +155,8 @@ private:
     std::size_t wanted_;
     monitor::MonitorSession monitorSession_;
     monitor::DebugSession debugSession_;
+    monitor::TrendBuffer trend_;
+    std::string valuesText_;
 };
 
 void print(const char* name, const Counter& c, int baud, double capPerSecond) {
@@ -144,7 +173,8 @@ void print(const char* name, const Counter& c, int baud, double capPerSecond) {
         std::printf("  wire limit %7.1f/s (%5.1f bytes each way and back) = %5.1f %%", wireLimit, perReport,
                     100.0 * rate / wireLimit);
     }
-    std::printf("  timer design cap %4.1f/s: x%.0f\n", capPerSecond, rate / capPerSecond);
+    std::printf("  timer design cap %4.1f/s: x%.0f", capPerSecond, rate / capPerSecond);
+    std::printf("  trend redraws %.1f/s\n", static_cast<double>(c.trendRedraws) / seconds);
 }
 
 void serialMonitor(std::size_t n) {

@@ -11,6 +11,8 @@
 
 #include "monitor/debug_session.h"
 #include "monitor/monitor_reports.h"
+#include "monitor/report_values.h"
+#include "monitor/value_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvex::monitor;
@@ -28,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (cut.length == 0 || cut.length > rest.size()) __builtin_trap();
             const DebugReport report = readDebugReport(layout, rest.first(cut.length));
             if (report.length != cut.length || report.data.size() > cut.length) __builtin_trap();
+            const ReportFields fields = reportFields(report);
+            if (fields.data.size() > report.data.size()) __builtin_trap();
+            const auto values =
+                decodeValues(fields.data, shapeForReport(fields, std::nullopt), {ValueType::F32, ByteOrder::Cdab});
+            if (values.size() > fields.data.size() * 8) __builtin_trap();
             const auto update = session.show(report);
             if (update.insertRow && update.cells.size() != debugColumns(layout).size()) __builtin_trap();
             if (update.insertRow) ++rows;

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential make cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
+  qt6-charts-dev libqt6opengl6-dev
   libzip-dev libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev

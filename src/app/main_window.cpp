@@ -716,7 +716,7 @@ void MainWindow::setPortOpener(serial::PortOpener* opener) {
 
 void MainWindow::onDebug() {
     commitPendingEdit();
-    runDebugCommand(DebugCommandContext{serialContext(), ethernetTarget_, udpSocketFactory()});
+    runDebugCommand(DebugCommandContext{serialContext(), ethernetTarget_, udpSocketFactory(), documentPath_});
 }
 
 void MainWindow::onTestSubnet() {

@@ -46,3 +46,6 @@
 #if __has_include("model/texts/command_list_texts.h")
 #include "model/texts/command_list_texts.h"
 #endif
+#if __has_include("model/texts/value_texts.h")
+#include "model/texts/value_texts.h"
+#endif

@@ -15,6 +15,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
+#include <QUrl>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -29,6 +33,8 @@
 #include "app/monitor/firmware_version_dialog.h"
 #include "app/monitor/monitor_dialog.h"
 #include "app/monitor/report_list.h"
+#include "app/monitor/trend_pane.h"
+#include "app/monitor/value_view.h"
 #include "app/qt_text.h"
 #include "app/recent_files.h"
 #include "app/transfer/port_dialog.h"
@@ -109,7 +115,12 @@ const Bytes kEthernetStart{0, 0, 0, 0x0E, 0, 0, 0, 8, 0xEA, 0xEA, 0xEA, 0xEA, 0,
 const Bytes kEthernetStop{0, 0, 0, 0x0E, 0, 0, 0, 8, 0xF0, 0xF0, 0xF0, 0xF0, 0, 0, 0, 0};
 const Bytes kEthernetAck{0, 0, 0, 0x10, 0, 0, 0, 4, 0, 0, 0, 0};
 
-QStringList row(const QTableWidget* list, int r) { return reportRowTexts(list, r); }
+// The report columns of a row; the Values column after them has tests of its own.
+QStringList row(const QTableWidget* list, int r) {
+    QStringList cells = reportRowTexts(list, r);
+    if (!cells.isEmpty()) cells.removeLast();
+    return cells;
+}
 
 QStringList headers(const QTableWidget* list) {
     QStringList out;
@@ -195,7 +206,7 @@ private slots:
         QCOMPARE(opener_->requests[0].path, std::string(kPort));
         QCOMPARE(opener_->requests[0].line.baudRate, 115200);
         QCOMPARE(headers(dialog->list()), (QStringList{"Status", "Slave Address", "Starting Address",
-                                                       "Data/Exception Code"}));
+                                                       "Data/Exception Code", "Values"}));
         QCOMPARE(dialog->list()->columnWidth(3), 300);
         QCOMPARE(dialog->addressEdit()->text(), QStringLiteral("4000"));
         QCOMPARE(dialog->dataEdit()->text(), QStringLiteral("00 01 02 03"));
@@ -357,6 +368,172 @@ private slots:
         QCOMPARE(dialog->saveButton()->text(), QStringLiteral("Save Content"));
     }
 
+    // ------------------------------------------------ Values, "Show as" and the CSV log
+
+    void valuesFollowTheCommandAndShowAsIsRememberedPerProjectFile() {
+        // Slave 5 reads two registers from 16 (signed values), and a coil read of slave 6.
+        Project project;
+        project.deviceKind = 3;
+        project.subnet(0).commandCount = 2;
+        auto& words = project.subnet(0).commands[0];
+        words.slaveAddress = "5", words.functionCode = "3", words.startAddress = "16", words.dataCount = "2";
+        words.dataFilter = "Fullword", words.byteSwap = "No Swap";
+        auto& coils = project.subnet(0).commands[1];
+        coils.slaveAddress = "6", coils.functionCode = "1", coils.startAddress = "0", coils.dataCount = "3";
+        const QString projectPath = dir_->filePath(QStringLiteral("plant.kvx"));
+
+        auto link = std::make_shared<ScriptedLink>();
+        auto dialog = serialMonitor(link);
+        QVERIFY(dialog);
+        dialog->setProject(&project, projectPath);
+        QTableWidget* list = dialog->list();
+        const int values = list->columnCount() - 1;
+        QVERIFY2(!dialog->values()->showAsBox()->isEnabled(), "nothing selected");
+        link->feed({0x00, 0x05, 0x00, 0x10, 0x04, 0xFF, 0xFE, 0x00, 0x07});
+        link->feed({0x00, 0x06, 0x00, 0x00, 0x01, 0x05});
+        link->feed({0x00, 0x09, 0x00, 0x00, 0x02, 0x41, 0xAC});  // no command: registers
+        link->feed({0x01, 0x05, 0x00, 0x10, 0x00, 0x02});        // exception: no values
+        QTRY_COMPARE(list->rowCount(), 4);
+        QCOMPARE(list->item(0, values)->text(), QStringLiteral("65534 7"));
+        QCOMPARE(list->item(1, values)->text(), QStringLiteral("1 0 1"));
+        QCOMPARE(list->item(2, values)->text(), QStringLiteral("16812"));
+        QCOMPARE(list->item(3, values)->text(), QString());
+
+        // Choosing s16 for the selected row's command shows all its rows again.
+        list->selectRow(0);
+        QComboBox* showAs = dialog->values()->showAsBox();
+        QVERIFY(showAs->isEnabled());
+        QCOMPARE(showAs->currentText(), QStringLiteral("u16"));
+        showAs->setCurrentIndex(showAs->findText(QStringLiteral("s16")));
+        emit showAs->activated(showAs->currentIndex());
+        QCOMPARE(list->item(0, values)->text(), QStringLiteral("-2 7"));
+        QCOMPARE(list->item(2, values)->text(), QStringLiteral("16812"));  // another command keeps its type
+        list->selectRow(2);
+        QCOMPARE(showAs->currentText(), QStringLiteral("u16"));
+        dialog->exitButton()->click();
+
+        // A new window on the same project file shows that command as s16 at once.
+        auto again = std::make_shared<ScriptedLink>();
+        auto second = serialMonitor(again);
+        QVERIFY(second);
+        second->setProject(&project, projectPath);
+        again->feed({0x00, 0x05, 0x00, 0x10, 0x04, 0xFF, 0xFE, 0x00, 0x07});
+        QTRY_COMPARE(second->list()->rowCount(), 1);
+        QCOMPARE(second->list()->item(0, values)->text(), QStringLiteral("-2 7"));
+        second->exitButton()->click();
+        QSettings().remove(QStringLiteral("monitorValues/") + QUrl::toPercentEncoding(projectPath));
+    }
+
+    void saveContentWritesTheCsvLogWhenTheNameEndsInCsv() {
+        auto link = std::make_shared<ScriptedLink>();
+        auto dialog = serialMonitor(link);
+        QVERIFY(dialog);
+        const QString path = dir_->filePath(QStringLiteral("log.csv"));
+        ui_->buttons.enqueue(qtext(texts::AppButtonOk));
+        ui_->savePaths.enqueue(path);
+        dialog->saveButton()->click();
+        QCOMPARE(dialog->saveButton()->text(), QStringLiteral("Stop Saving"));
+        link->feed({0x00, 0x05, 0x00, 0x10, 0x02, 0x12, 0x34});
+        link->feed({0x03, 0x05, 0x00, 0x10, 0x00});
+        QTRY_COMPARE(dialog->reportsHandled(), 2);
+        dialog->saveButton()->click();
+        QCOMPARE(dialog->saveButton()->text(), QStringLiteral("Save Content"));
+        const QStringList lines = readFile(path).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QStringLiteral("time,command,slave,function,status,data,values"));
+        const QString time = QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d");
+        QVERIFY2(QRegularExpression(QStringLiteral("^") + time + QStringLiteral(",,5,,Respond correctly,12 34,4660$"))
+                     .match(lines[1])
+                     .hasMatch(),
+                 qPrintable(lines[1]));
+        QVERIFY2(QRegularExpression(QStringLiteral("^") + time + QStringLiteral(",,5,,Response timeout,,$"))
+                     .match(lines[2])
+                     .hasMatch(),
+                 qPrintable(lines[2]));
+        QCOMPARE(lines[3], QString());
+        QVERIFY(!QFile::exists(path + QStringLiteral(".txt")));
+    }
+
+    void debugMonitorShowsBitsByTheReportsFunctionCodeAndLogsThem() {
+        auto link = debugGateway(5, 3, 0);
+        auto dialog = debugMonitor(link);
+        QVERIFY(dialog);
+        const QString path = dir_->filePath(QStringLiteral("debug.csv"));
+        ui_->savePaths.enqueue(path);
+        dialog->saveButton()->click();
+        QCOMPARE(dialog->saveButton()->text(), QStringLiteral("Stop Saving"));
+        link->feed(masterReport(0, 5, 1, 0x10, {0x05}));
+        link->feed(masterReport(0, 5, 3, 0x10, {0x12, 0x34}));
+        QTRY_COMPARE(dialog->list()->rowCount(), 2);
+        const int values = dialog->list()->columnCount() - 1;
+        QCOMPARE(dialog->list()->item(1, values)->text(), QStringLiteral("1 0 1 0 0 0 0 0"));
+        QCOMPARE(dialog->list()->item(0, values)->text(), QStringLiteral("4660"));
+        dialog->saveButton()->click();
+        QCOMPARE(dialog->saveButton()->text(), QStringLiteral("Save Content"));
+        const QStringList lines = readFile(path).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[1].endsWith(QStringLiteral(",,5,1,Respond correctly,05,1 0 1 0 0 0 0 0")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].endsWith(QStringLiteral(",,5,3,Respond correctly,12 34,4660")), qPrintable(lines[2]));
+    }
+
+    void trendPlotsTheChosenValueAndSavesPictureAndData() {
+        auto link = std::make_shared<ScriptedLink>();
+        auto dialog = serialMonitor(link);
+        QVERIFY(dialog);
+        TrendPane* trend = dialog->values()->trendPane();
+        QVERIFY(trend->isHidden());
+        link->feed({0x00, 0x05, 0x00, 0x10, 0x04, 0x00, 0x01, 0x00, 0x02});
+        QTRY_COMPARE(dialog->list()->rowCount(), 1);
+        dialog->list()->selectRow(0);
+        dialog->values()->trendValueBox()->setValue(2);
+        dialog->values()->addToTrendButton()->click();
+        QVERIFY(!trend->isHidden());
+        QCOMPARE(trend->buffer().curves().size(), size_t(1));
+        for (std::uint8_t v : {10, 20, 30}) link->feed({0x00, 0x05, 0x00, 0x10, 0x04, 0x00, 0x01, 0x00, v});
+        link->feed({0x00, 0x06, 0x00, 0x10, 0x04, 0x00, 0x01, 0x00, 0x63});  // another slave: not on this curve
+        QTRY_COMPARE(dialog->reportsHandled(), 5);
+        QTRY_VERIFY(trend->redraws() >= 1);
+        QTRY_COMPARE(trend->drawnCurves().size(), 1);
+        QTRY_COMPARE(trend->drawnCurves().first().size(), 3);
+        QCOMPARE(trend->drawnCurves().first().at(2).y(), 30.0);
+
+        // Paused: points are still kept, nothing is drawn.
+        trend->pauseButton()->click();
+        QCOMPARE(trend->pauseButton()->text(), QStringLiteral("Resume"));
+        const int drawn = trend->redraws();
+        link->feed({0x00, 0x05, 0x00, 0x10, 0x04, 0x00, 0x01, 0x00, 0x28});
+        QTRY_COMPARE(dialog->reportsHandled(), 6);
+        QTest::qWait(250);
+        QCOMPARE(trend->redraws(), drawn);
+        QCOMPARE(trend->buffer().curves()[0].points.size(), size_t(4));
+        trend->pauseButton()->click();
+        QCOMPARE(trend->pauseButton()->text(), QStringLiteral("Pause"));
+        QTRY_COMPARE(trend->drawnCurves().first().size(), 4);
+
+        const QString picture = dir_->filePath(QStringLiteral("trend"));
+        ui_->savePaths.enqueue(picture);
+        trend->savePictureButton()->click();
+        QFile png(picture + QStringLiteral(".png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QCOMPARE(png.read(4), QByteArray("\x89PNG"));
+        const QString data = dir_->filePath(QStringLiteral("trend.csv"));
+        ui_->savePaths.enqueue(data);
+        trend->saveDataButton()->click();
+        const QStringList lines = readFile(data).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("time_ms,slave5-start16-fc3#2 (u16)"));
+        QVERIFY2(lines[4].endsWith(QStringLiteral(",40")), qPrintable(lines[4]));
+
+        // Eight curves at most.
+        for (int v = 1; v <= 9; ++v) {  // value 2 is on already: the ninth is one too many
+            dialog->values()->trendValueBox()->setValue(v);
+            dialog->values()->addToTrendButton()->click();
+        }
+        QCOMPARE(trend->buffer().curves().size(), size_t(8));
+        QCOMPARE(ui_->boxTexts(), QStringList{"The trend shows at most 8 curves."});
+        dialog->exitButton()->click();
+    }
+
     // ------------------------------------------------ Monitor/Modify, Ethernet
 
     void ethernetMonitorStartsTheStreamAndTakesReportsFromTheGatewayOnly() {
@@ -366,7 +543,7 @@ private slots:
         QVERIFY(dialog.openEthernet(true, "127.0.0.1"));
         dialog.show();
         QCOMPARE(headers(dialog.list()), (QStringList{"Serial port index", "Status", "Slave Address",
-                                                      "Starting Address", "Data/Exception Code"}));
+                                                      "Starting Address", "Data/Exception Code", "Values"}));
         QTRY_COMPARE(exchange->sendCount(), size_t(1));
         QCOMPARE(exchange->sent()[0].bytes, kEthernetStart);
         QCOMPARE(exchange->sent()[0].address, std::string("127.0.0.1"));
@@ -410,7 +587,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(opener_->requests[0].line.baudRate, 19200);
         QCOMPARE(headers(dialog->list()), (QStringList{"Index", "Status", "Slave Address", "Function Code",
-                                                       "Starting Address", "Data/Exception Code"}));
+                                                       "Starting Address", "Data/Exception Code", "Values"}));
         QTRY_COMPARE(link->sent(), (std::vector<LinkBytes>{{0xD0, 0x00, 0xD0}, kDebugStart}));
         // Six equal columns across the list.
         const int width = dialog->list()->viewport()->width();
@@ -448,7 +625,7 @@ private slots:
         auto link = debugGateway(6, 0, 1);
         auto dialog = debugMonitor(link);
         QVERIFY(dialog);
-        QCOMPARE(headers(dialog->list()), (QStringList{"Index", "Status", "Data"}));
+        QCOMPARE(headers(dialog->list()), (QStringList{"Index", "Status", "Data", "Values"}));
         const int w = dialog->list()->viewport()->width();
         QCOMPARE(dialog->list()->columnWidth(2), int(w * 7.5 / 12.0));
         Bytes report{0xD3, 0xF5, 0x00, 0x01, 0x02};

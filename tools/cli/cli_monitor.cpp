@@ -6,10 +6,14 @@
 // comes first), the window's columns in its order separated by tabs. Messages
 // and questions go to standard error. Every report received is answered before
 // the command ends; --count N ends it after N reports, otherwise it runs until
-// SIGINT or SIGTERM.
+// SIGINT or SIGTERM. With --as TYPE each row gets a last column: the report's
+// data as values of that type, separated by single blanks; --csv FILE logs each
+// shown report as one CSV line with its local time.
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,6 +27,8 @@
 #include "monitor/monitor_session.h"
 #include "monitor/pump.h"
 #include "monitor/record_file.h"
+#include "monitor/report_values.h"
+#include "monitor/value_log.h"
 #include "monitor/send_checks.h"
 
 #ifdef KORVEX_CLI_WITH_IO
@@ -47,6 +53,8 @@ struct MonitorOptions {
     std::optional<std::uint64_t> count;
     std::optional<std::string> writeAddress;
     std::optional<std::string> writeData;
+    std::optional<monitor::ValueFormat> as;
+    std::optional<std::string> csv;
     bool leave = false;
 };
 
@@ -71,6 +79,8 @@ std::optional<int> takeOptions(const Args& args, bool debug, MonitorOptions& o) 
     const auto count = options.value("--count");
     const auto write = options.value("--write");
     if (debug) o.leave = options.flag("--leave");
+    const auto as = options.value("--as");
+    o.csv = options.value("--csv");
     const auto pos = options.positional();
     const std::string name = debug ? "debug" : "monitor";
     if (!options.error().empty()) return usage(options.error());
@@ -79,6 +89,13 @@ std::optional<int> takeOptions(const Args& args, bool debug, MonitorOptions& o) 
     if (!debug && o.port.has_value() == o.ethernet.has_value()) return usage("monitor needs either --port PATH or --ethernet A");
     if (o.ethernet && !isValidIPv4(*o.ethernet)) return usage("--ethernet takes an IPv4 address such as 127.0.0.1");
     if (o.save && o.save->empty()) return usage("--save needs a file name");
+    if (o.csv && o.csv->empty()) return usage("--csv needs a file name");
+    if (as) {
+        o.as = monitor::parseValueFormat(*as);
+        if (!o.as)
+            return usage("--as takes u16, s16, hex, u32, s32 or f32; the 32-bit types may end in :ABCD, :CDAB, :BADC "
+                         "or :DCBA");
+    }
     if (count) {
         const auto n = parseDecimal(*count);
         if (!n || *n < 1) return usage("--count takes a number of reports, 1 or more");
@@ -122,6 +139,61 @@ void printRow(const std::vector<std::string>& cells) {
     line += '\n';
     std::cout << line << std::flush;
 }
+
+// The wall clock in local time, for the CSV log.
+monitor::LocalTime localNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+            static_cast<int>(ms < 0 ? ms + 1000 : ms), static_cast<int>(tm.tm_gmtoff / 60)};
+}
+
+// --as and --csv: the values column of each printed row and the CSV log.
+class ValueOutput {
+public:
+    // Opens the log (header first); false after the file message was printed.
+    bool open(const MonitorOptions& o) {
+        format_ = o.as;
+        if (!o.csv) return true;
+        if (auto error = log_.open(*o.csv)) {
+            printError(*error);
+            return false;
+        }
+        if (!log_.append(monitor::valueLogHeader())) return logFailed();
+        logging_ = true;
+        return true;
+    }
+    // A shown row: its values cell added (with --as) and its log line written.
+    template <typename Report>
+    void shown(const Report& report, std::vector<std::string>& cells) {
+        if (!format_ && !logging_) return;
+        const auto fields = monitor::reportFields(report);
+        const auto format = format_.value_or(monitor::ValueFormat{});
+        const std::string values = monitor::joinValueTexts(
+            monitor::decodeValues(fields.data, monitor::shapeForReport(fields, std::nullopt), format));
+        if (format_) cells.push_back(values);
+        if (logging_ && !log_.append(monitor::valueLogLine(localNow(), std::nullopt, fields, values)))
+            logFailed();
+    }
+    bool failed() const { return failed_; }
+    void close() { log_.close(); }
+
+private:
+    bool logFailed() {
+        if (!failed_) printError(fileErrorMessage(errno, log_.path(), FileAction::Save));
+        failed_ = true;
+        logging_ = false;
+        return false;
+    }
+
+    std::optional<monitor::ValueFormat> format_;
+    monitor::RecordFile log_;
+    bool logging_ = false;
+    bool failed_ = false;
+};
 
 // SIGINT and SIGTERM stop the running pump (an atomic store, safe in a handler).
 std::atomic<monitor::PumpControl*> gRunning{nullptr};
@@ -179,21 +251,25 @@ private:
 class MonitorPrinter : public CountingHandler {
 public:
     MonitorPrinter(monitor::PumpControl& control, std::optional<std::uint64_t> count, monitor::MonitorMode mode,
-                   monitor::RecordFile* record)
-        : CountingHandler(control, count), session_(mode), record_(record) {
+                   monitor::RecordFile* record, ValueOutput& values)
+        : CountingHandler(control, count), session_(mode), record_(record), values_(values) {
         session_.setSaving(record != nullptr);
     }
 
-    void serialReport(const monitor::SerialMonitorReport& report) override { take(session_.show(report)); }
-    void ethernetReport(const monitor::EthernetMonitorReport& report) override { take(session_.show(report)); }
+    void serialReport(const monitor::SerialMonitorReport& report) override { take(report, session_.show(report)); }
+    void ethernetReport(const monitor::EthernetMonitorReport& report) override { take(report, session_.show(report)); }
     void writeDropped(const PendingWrite&) override {
         if (session_.mode() == monitor::MonitorMode::Serial) printError({texts::MonitorPortReadFailed, {}});
     }
     bool recordFailed() const { return recordFailed_; }
 
 private:
-    void take(const monitor::MonitorUpdate& update) {
-        if (update.insertRow) printRow(update.cells);
+    template <typename Report>
+    void take(const Report& report, monitor::MonitorUpdate update) {
+        if (update.insertRow) {
+            values_.shown(report, update.cells);
+            printRow(update.cells);
+        }
         if (record_ && !update.record.empty() && !recordFailed_ && !record_->append(update.record)) {
             recordFailed_ = true;
             printError(fileErrorMessage(errno, record_->path(), FileAction::Save));
@@ -203,6 +279,7 @@ private:
 
     monitor::MonitorSession session_;
     monitor::RecordFile* record_;
+    ValueOutput& values_;
     bool recordFailed_ = false;
 };
 
@@ -210,18 +287,23 @@ private:
 // the session's store on disk, written out newest first at the end.
 class DebugPrinter : public CountingHandler {
 public:
-    DebugPrinter(monitor::PumpControl& control, std::optional<std::uint64_t> count, monitor::DebugLayout layout)
-        : CountingHandler(control, count), session_(layout, 0) {}
+    DebugPrinter(monitor::PumpControl& control, std::optional<std::uint64_t> count, monitor::DebugLayout layout,
+                 ValueOutput& values)
+        : CountingHandler(control, count), session_(layout, 0), values_(values) {}
 
     void debugReport(const monitor::DebugReport& report) override {
-        const auto update = session_.show(report);
-        if (update.insertRow) printRow(update.cells);
+        auto update = session_.show(report);
+        if (update.insertRow) {
+            values_.shown(report, update.cells);
+            printRow(update.cells);
+        }
         counted();
     }
     monitor::DebugSession& session() { return session_; }
 
 private:
     monitor::DebugSession session_;
+    ValueOutput& values_;
 };
 
 int cmdMonitor(const Args& args) {
@@ -237,7 +319,9 @@ int cmdMonitor(const Args& args) {
     monitor::PumpControl control;
     if (write) control.setPendingWrite(*write);
     const auto mode = o.port ? monitor::MonitorMode::Serial : monitor::MonitorMode::Ethernet;
-    MonitorPrinter printer(control, o.count, mode, o.save ? &record : nullptr);
+    ValueOutput values;
+    if (!values.open(o)) return kExitFailure;
+    MonitorPrinter printer(control, o.count, mode, o.save ? &record : nullptr, values);
 
     monitor::PumpEnd end;
     if (o.port) {
@@ -261,7 +345,8 @@ int cmdMonitor(const Args& args) {
             std::cerr << "korvex-cli: the start frame could not be sent to " << *o.ethernet << '\n';
     }
     record.close();
-    bool ok = end == monitor::PumpEnd::Stopped && !printer.recordFailed();
+    values.close();
+    bool ok = end == monitor::PumpEnd::Stopped && !printer.recordFailed() && !values.failed();
     if (write && !printer.writeWasSent()) {
         std::cerr << "korvex-cli: the write was not sent: no report came to answer with it\n";
         ok = false;
@@ -280,6 +365,8 @@ int cmdDebug(const Args& args) {
         monitor::RecordFile record;
         if (auto error = record.open(*o.save)) return fail(*error);
     }
+    ValueOutput values;
+    if (!values.open(o)) return kExitFailure;
 
     io::SerialPortOpener opener;
     std::optional<Message> failure;
@@ -292,7 +379,7 @@ int cmdDebug(const Args& args) {
 
     monitor::PumpControl control;
     if (write) control.setPendingWrite(*write);
-    DebugPrinter printer(control, o.count, *information.layout);
+    DebugPrinter printer(control, o.count, *information.layout, values);
     if (o.save) {
         if (auto error = printer.session().keepEveryRow()) return fail(*error);
     }
@@ -301,7 +388,8 @@ int cmdDebug(const Args& args) {
         SignalStop stopOnSignals(control);
         end = monitor::runDebugMonitor(*link, *information.layout, control, printer);
     }
-    bool ok = end == monitor::PumpEnd::Stopped;
+    values.close();
+    bool ok = end == monitor::PumpEnd::Stopped && !values.failed();
     if (end == monitor::PumpEnd::LinkFailed) printError({texts::CauseLinkLost, {}});
     // "Stop debug and exit": the pump has sent the stop request; firmware newer
     // than 5.2 is asked whether it shall leave the debug state (--leave answers Yes).
@@ -345,11 +433,12 @@ int cmdDebug(const Args& args) {
 }  // namespace
 
 KORVEX_CLI_COMMAND("monitor",
-                   "monitor (--port PATH | --ethernet A) [--save FILE] [--count N] [--write ADDR=HEXBYTES]   "
+                   "monitor (--port PATH | --ethernet A) [--save FILE] [--count N] [--write ADDR=HEXBYTES] [--as TYPE] "
+                   "[--csv FILE]   "
                    "rows of Monitor/Modify, tab-separated",
                    cmdMonitor);
 KORVEX_CLI_COMMAND("debug",
-                   "debug --port PATH [--count N] [--save FILE] [--write ADDR=HEXBYTES] [--leave]   "
+                   "debug --port PATH [--count N] [--save FILE] [--write ADDR=HEXBYTES] [--leave] [--as TYPE] [--csv FILE]   "
                    "rows of the debug monitor, oldest first",
                    cmdDebug);
 

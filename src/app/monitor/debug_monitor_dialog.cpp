@@ -9,12 +9,16 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 
 #include "app/dialog_parts.h"
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
 #include "app/monitor/send_row.h"
+#include "app/monitor/trend_pane.h"
+#include "app/monitor/value_view.h"
 #include "app/qt_text.h"
+#include "model/file_io.h"
 #include "model/texts.h"
 #include "monitor/debug_entry.h"
 #include "monitor/record_file.h"
@@ -59,6 +63,9 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
     auto* buttons = buttonRow({save_, display_, clear_}, {stopDebug_, exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
+    values_ = new ValueView(this, list_, ui);
+    layout->addLayout(values_->layout());
+    layout->addWidget(values_->trendPane(), 1);
     layout->addWidget(new QLabel(qtext(texts::MonitorReadDataLabel), this));
     layout->addWidget(readData_);
     layout->addLayout(sendRow_.layout);
@@ -120,9 +127,14 @@ bool DebugMonitorDialog::open(const serial::SerialPorts& ports) {
     return true;
 }
 
+void DebugMonitorDialog::setProject(const Project* project, const QString& projectPath) {
+    values_->setProject(project, projectPath);
+}
+
 void DebugMonitorDialog::buildColumns() {
     std::vector<Text> titles;
     for (const monitor::DebugColumn& c : monitor::debugColumns(session_->layout())) titles.push_back(c.title);
+    titles.push_back(texts::ValuesColumn);
     setReportColumns(list_, titles, Qt::AlignLeft);
     fitColumns();
 }
@@ -134,6 +146,8 @@ void DebugMonitorDialog::fitColumns() {
     const std::vector<monitor::DebugColumn> columns = monitor::debugColumns(session_->layout());
     for (std::size_t c = 0; c < columns.size(); ++c)
         list_->setColumnWidth(static_cast<int>(c), static_cast<int>(width * columns[c].twelfths / 12.0));
+    // The values follow to the right of the layout's columns.
+    list_->setColumnWidth(static_cast<int>(columns.size()), 300);
 }
 
 void DebugMonitorDialog::resizeEvent(QResizeEvent* event) {
@@ -166,7 +180,20 @@ void DebugMonitorDialog::onReport(const monitor::DebugReport& report, bool displ
         return;
     }
     const monitor::DebugUpdate update = session_->show(report);
-    if (update.insertRow) insertReportRow(list_, 0, update.cells, Qt::AlignLeft);
+    const monitor::ReportFields fields = monitor::reportFields(report);
+    std::optional<monitor::ReportKey> key;
+    if (report.layout == monitor::DebugLayout::Master) key = monitor::ReportKey{std::nullopt, report.slave, report.start, report.function};
+    const ValueView::Decoded decoded = values_->decode(fields, key);
+    if (update.insertRow) {
+        insertReportRow(list_, 0, update.cells, Qt::AlignLeft);
+        values_->setRowValues(0, decoded);
+        if (values_->logging() && !values_->log(fields, decoded.key, decoded.text)) {
+            const int error = errno;
+            const std::string path = values_->logPath();
+            stopLogging();
+            operator_.showMessage(fileErrorMessage(error, path, FileAction::Save));
+        }
+    }
     // The oldest rows scroll away (the session's store keeps them for "Save").
     if (update.dropOldest > 0)
         list_->setRowCount(std::max(0, list_->rowCount() - static_cast<int>(update.dropOldest)));
@@ -230,13 +257,33 @@ void DebugMonitorDialog::onClear() {
     readData_->clear();
 }
 
+void DebugMonitorDialog::stopLogging() {
+    values_->stopLog();
+    save_->setText(qtext(texts::MonitorSaveContent));
+}
+
 void DebugMonitorDialog::onSave() {
     if (!session_) return;
+    if (values_->logging()) {
+        stopLogging();
+        return;
+    }
     if (!session_->saving()) {
+        // The saved file, or the CSV log of the values (written report by
+        // report) when the name ends in ".csv".
         const QString extension = qtext(texts::MonitorSaveFilter);
-        const QString filter = extension + QStringLiteral(" (*") + extension + QLatin1Char(')');
+        const QString filter = extension + QStringLiteral(" (*") + extension + QStringLiteral(");;") +
+                               qtext(texts::SaveCsvLogChoice);
         const QString path = ui_.saveFileNameWithSuffix(this, filter, extension.mid(1));
         if (path.isEmpty()) return;
+        if (ValueView::isCsvPath(path)) {
+            if (const std::optional<Message> failure = values_->startLog(toPathBytes(path))) {
+                operator_.showMessage(*failure);
+                return;
+            }
+            save_->setText(qtext(texts::MonitorStopSaving));
+            return;
+        }
         savePath_ = toPathBytes(withDefaultSuffix(path, extension.mid(1)));
         session_->setSaving(true);
         save_->setText(qtext(session_->saveButtonText()));

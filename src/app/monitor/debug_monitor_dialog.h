@@ -14,6 +14,7 @@
 
 #include "app/monitor/send_row.h"
 #include "app/qt_operator.h"
+#include "model/project.h"
 #include "monitor/debug_session.h"
 #include "monitor/monitor_reports.h"
 #include "serial/port_open.h"
@@ -27,6 +28,7 @@ class QTableWidget;
 namespace korvex::app {
 
 class MonitorWorker;
+class ValueView;
 
 class DebugMonitorDialog : public QDialog {
     Q_OBJECT
@@ -37,6 +39,9 @@ public:
     // Opens the chosen port at 19200, reads the debug information and starts
     // the reports. False, after the message, when the window must not be shown.
     bool open(const serial::SerialPorts& ports);
+    // The project whose commands decide how each report's values read, and its
+    // file (where the "Show as" choices are remembered).
+    void setProject(const Project* project, const QString& projectPath);
 
     // ---- For tests and scripted checks ----
     const monitor::DebugInformation& information() const { return information_; }
@@ -48,6 +53,7 @@ public:
     QLabel* complaintField() const { return complaint_; }
     // The state of the link: empty while it works, the cause once it was lost.
     QLabel* statusLabel() const { return status_; }
+    ValueView* values() const { return values_; }
     QPushButton* sendButton() const { return sendRow_.send; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* displayButton() const { return display_; }
@@ -80,6 +86,7 @@ private:
     void onPumpEnded();
     void onSend();
     void onSave();
+    void stopLogging();
     void onDisplay();
     void onClear();
     void onExit();
@@ -99,6 +106,7 @@ private:
     SendRow sendRow_;
     QLabel* complaint_ = nullptr;
     QLabel* status_ = nullptr;
+    ValueView* values_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* display_ = nullptr;
     QPushButton* clear_ = nullptr;

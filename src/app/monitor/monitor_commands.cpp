@@ -17,6 +17,7 @@ void openMonitorModify(const DebugCommandContext& c) {
     const SerialCommandContext& s = c.serial;
     const std::optional<monitor::MonitorMode> mode = monitor::monitorModeFor(s.project);
     MonitorDialog dialog(s.parent, s.ui, s.opener, c.sockets);
+    dialog.setProject(&s.project, c.projectPath);
     if (mode == monitor::MonitorMode::Serial) {
         if (!dialog.openSerial(s.ports)) return;
     } else if (mode == monitor::MonitorMode::Ethernet) {
@@ -83,6 +84,7 @@ void runDebugCommand(const DebugCommandContext& c) {
     }
     if (!enterDebugState(s)) return;
     DebugMonitorDialog dialog(s.parent, s.ui, s.opener);
+    dialog.setProject(&s.project, c.projectPath);
     if (dialog.open(s.ports)) dialog.exec();
 }
 

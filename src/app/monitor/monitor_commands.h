@@ -14,6 +14,8 @@ struct DebugCommandContext {
     SerialCommandContext serial;
     net::EthernetTarget& target;
     DatagramSocketFactory sockets;
+    // The project's file, where the monitors remember their "Show as" choices.
+    QString projectPath{};
 };
 
 void runDebugCommand(const DebugCommandContext& c);

@@ -13,6 +13,8 @@
 #include "app/monitor/monitor_worker.h"
 #include "app/monitor/report_list.h"
 #include "app/monitor/send_row.h"
+#include "app/monitor/trend_pane.h"
+#include "app/monitor/value_view.h"
 #include "app/qt_text.h"
 #include "io/net_sockets.h"
 #include "model/file_io.h"
@@ -40,6 +42,7 @@ MonitorDialog::MonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener
     exit_ = makeMonitorButton(this, texts::ExitButton, "exitButton");
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusLabel"));
+    values_ = new ValueView(this, list_, ui);
     connect(sendRow_.send, &QPushButton::clicked, this, &MonitorDialog::onSend);
     connect(save_, &QPushButton::clicked, this, &MonitorDialog::onSave);
     connect(display_, &QPushButton::clicked, this, &MonitorDialog::onDisplay);
@@ -48,6 +51,8 @@ MonitorDialog::MonitorDialog(QWidget* parent, UiServices& ui, serial::PortOpener
     auto* buttons = buttonRow({save_, display_}, {exit_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
+    layout->addLayout(values_->layout());
+    layout->addWidget(values_->trendPane(), 1);
     layout->addLayout(sendRow_.layout);
     layout->addLayout(buttons);
     layout->addWidget(status_);
@@ -110,10 +115,15 @@ bool MonitorDialog::openEthernet(bool searchAccepted, const std::string& gateway
     return true;
 }
 
+void MonitorDialog::setProject(const Project* project, const QString& projectPath) {
+    values_->setProject(project, projectPath);
+}
+
 bool MonitorDialog::pumpRunning() const { return worker_->pumpRunning(); }
 
 void MonitorDialog::buildColumns() {
-    const std::vector<monitor::MonitorColumn> columns = monitor::monitorColumns(*mode_);
+    std::vector<monitor::MonitorColumn> columns = monitor::monitorColumns(*mode_);
+    columns.push_back({texts::ValuesColumn, 300});
     std::vector<Text> titles;
     for (const auto& c : columns) titles.push_back(c.title);
     setReportColumns(list_, titles, Qt::AlignHCenter);
@@ -160,17 +170,41 @@ void MonitorDialog::startPump() {
     });
 }
 
-void MonitorDialog::apply(const monitor::MonitorUpdate& update) {
+namespace {
+
+monitor::ReportKey keyOf(const monitor::SerialMonitorReport& report) {
+    return {std::nullopt, report.slave, report.start, std::nullopt};
+}
+
+monitor::ReportKey keyOf(const monitor::EthernetMonitorReport& report) {
+    // The port index names the subnet (one past the subnets names none).
+    const int subnet = report.portIndex < static_cast<std::uint32_t>(kSubnetCount)
+                           ? static_cast<int>(report.portIndex)
+                           : kSubnetCount;
+    return {subnet, report.slave, report.start, std::nullopt};
+}
+
+}  // namespace
+
+template <typename Report>
+void MonitorDialog::apply(const Report& report, const monitor::MonitorUpdate& update) {
     ++reportsHandled_;
+    const monitor::ReportFields fields = monitor::reportFields(report);
+    const ValueView::Decoded decoded = values_->decode(fields, keyOf(report));
     if (update.clearList) list_->setRowCount(0);
     if (update.insertRow) {
         insertReportRow(list_, update.row, update.cells, Qt::AlignHCenter);
+        values_->setRowValues(update.row, decoded);
         list_->scrollToItem(list_->item(update.row, 0));
     }
-    if (!update.record.empty() && session_->saving() && record_.isOpen() && !record_.append(update.record)) {
+    const bool recordFailed = !update.record.empty() && session_->saving() && record_.isOpen() &&
+                              !record_.append(update.record);
+    const bool logFailed = !update.record.empty() && session_->saving() && values_->logging() &&
+                           !values_->log(fields, decoded.key, decoded.text);
+    if (recordFailed || logFailed) {
         // The disk is full or the file went away: the recording ends and says so.
         const int error = errno;
-        const std::string path = record_.path();
+        const std::string path = recordFailed ? record_.path() : values_->logPath();
         stopSaving();
         operator_.showMessage(fileErrorMessage(error, path, FileAction::Save));
     }
@@ -178,11 +212,11 @@ void MonitorDialog::apply(const monitor::MonitorUpdate& update) {
 }
 
 void MonitorDialog::onSerialReport(const monitor::SerialMonitorReport& report) {
-    if (session_) apply(session_->show(report));
+    if (session_) apply(report, session_->show(report));
 }
 
 void MonitorDialog::onEthernetReport(const monitor::EthernetMonitorReport& report) {
-    if (session_) apply(session_->show(report));
+    if (session_) apply(report, session_->show(report));
 }
 
 void MonitorDialog::onWriteDone(bool dropped) {
@@ -220,6 +254,7 @@ void MonitorDialog::onDisplay() {
 
 void MonitorDialog::stopSaving() {
     record_.close();
+    values_->stopLog();
     if (session_) session_->setSaving(false);
     save_->setText(qtext(texts::MonitorSaveContent));
 }
@@ -235,10 +270,14 @@ void MonitorDialog::onSave() {
         return;
     }
     const QString extension = qtext(texts::MonitorSaveFilter);
-    const QString filter = extension + QStringLiteral(" (*") + extension + QLatin1Char(')');
+    // The record file, or the CSV log of the values when the name ends in ".csv".
+    const QString filter = extension + QStringLiteral(" (*") + extension + QStringLiteral(");;") +
+                           qtext(texts::SaveCsvLogChoice);
     const QString path = ui_.saveFileNameWithSuffix(this, filter, extension.mid(1));
     if (path.isEmpty()) return;
-    if (const std::optional<Message> failure = record_.open(toPathBytes(withDefaultSuffix(path, extension.mid(1))))) {
+    const std::string target = toPathBytes(withDefaultSuffix(path, extension.mid(1)));
+    if (const std::optional<Message> failure =
+            ValueView::isCsvPath(path) ? values_->startLog(target) : record_.open(target)) {
         operator_.showMessage(*failure);
         return;
     }

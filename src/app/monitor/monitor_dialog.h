@@ -16,6 +16,7 @@
 
 #include "app/monitor/send_row.h"
 #include "app/qt_operator.h"
+#include "model/project.h"
 #include "monitor/monitor_session.h"
 #include "monitor/record_file.h"
 #include "net/net_link.h"
@@ -29,6 +30,7 @@ class QTableWidget;
 namespace korvex::app {
 
 class MonitorWorker;
+class ValueView;
 
 // Makes the Monitor/Modify window's UDP socket, bound to local port 10002;
 // called on the worker thread. Null when the port cannot be bound.
@@ -50,6 +52,9 @@ public:
     // be opened or a start frame that cannot be sent leave the list empty
     // without a message.
     bool openEthernet(bool searchAccepted, const std::string& gateway);
+    // The project whose commands decide how each report's values read, and its
+    // file (where the "Show as" choices are remembered).
+    void setProject(const Project* project, const QString& projectPath);
 
     // ---- For tests and scripted checks ----
     std::optional<monitor::MonitorMode> mode() const { return mode_; }
@@ -62,6 +67,7 @@ public:
     QPushButton* exitButton() const { return exit_; }
     // The state of the link: empty while it works, the cause once it was lost.
     QLabel* statusLabel() const { return status_; }
+    ValueView* values() const { return values_; }
     bool pumpRunning() const;
     // Reports shown or handled so far (rows may have been emptied since).
     int reportsHandled() const { return reportsHandled_; }
@@ -78,7 +84,8 @@ public slots:
 private:
     void buildColumns();
     void startPump();
-    void apply(const monitor::MonitorUpdate& update);
+    template <typename Report>
+    void apply(const Report& report, const monitor::MonitorUpdate& update);
     void onSerialReport(const monitor::SerialMonitorReport& report);
     void onEthernetReport(const monitor::EthernetMonitorReport& report);
     void onWriteDone(bool dropped);
@@ -105,6 +112,7 @@ private:
     QPushButton* display_ = nullptr;
     QPushButton* exit_ = nullptr;
     QLabel* status_ = nullptr;
+    ValueView* values_ = nullptr;
     bool linkLost_ = false;
 };
 
