@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "export/xlsx_table.h"
+#include "model/csv_field.h"
 #include "model/encoding.h"
 #include "model/file_io.h"
 #include "model/texts.h"
@@ -107,20 +108,6 @@ bool allEmpty(const std::vector<std::string>& cells) {
 }
 
 std::string gridBlank(const std::string& s) { return s == "-1" ? std::string() : s; }
-
-// A field quoted when it holds a separator, a quote, a line break or edge blanks.
-std::string csvField(const std::string& v) {
-    const bool quote = v.find_first_of(",;\"\r\n") != std::string::npos ||
-                       (!v.empty() && (isBlank(v.front()) || isBlank(v.back())));
-    if (!quote) return v;
-    std::string out = "\"";
-    for (char c : v) {
-        if (c == '"') out += "\"\"";
-        else out.push_back(c);
-    }
-    out += '"';
-    return out;
-}
 
 }  // namespace
 

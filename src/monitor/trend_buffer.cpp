@@ -5,20 +5,11 @@
 #include <cmath>
 #include <map>
 
+#include "model/csv_field.h"
 #include "monitor/report_values.h"
 
 namespace korvex::monitor {
 namespace {
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
 
 std::string numberText(double value) {
     if (std::isnan(value)) return "nan";

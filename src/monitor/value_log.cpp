@@ -3,21 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/csv_field.h"
 #include "model/texts.h"
 #include "monitor/row_texts.h"
 
 namespace korvex::monitor {
 namespace {
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
 
 std::string upperHexBytes(const Bytes& bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";

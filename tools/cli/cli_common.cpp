@@ -43,6 +43,16 @@ std::string messageLines(const Message& message) {
 
 void printMessageLine(const Message& message) { std::cout << messageLines(message); }
 
+std::string dataFieldText(const std::string& hex) {
+    if (hex.find(' ') != std::string::npos || hex.size() < 3) return hex;
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); ++i) {
+        if (i && i % 2 == 0) out += ' ';
+        out += hex[i];
+    }
+    return out;
+}
+
 int usage(const std::string& what) {
     std::cerr << "korvex-cli: " << what << "\n(run korvex-cli --help for the commands)\n";
     return kExitUsage;

@@ -34,6 +34,9 @@ void printMessageLine(const Message& message);
 // The message's text as one printable line, then its cause (when it has one)
 // as the next line; each line ends with a line feed.
 std::string messageLines(const Message& message);
+// A --write or --output data text in the form the monitor's data field takes:
+// "0a1b" becomes "0a 1b"; a text with blanks is taken as typed.
+std::string dataFieldText(const std::string& hex);
 // Prints "korvex-cli: <what>" and the command's synopsis to stderr, returns kExitUsage.
 int usage(const std::string& what);
 

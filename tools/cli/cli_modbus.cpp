@@ -54,18 +54,6 @@ bool numberOption(Options& options, const std::string& name, int min, int max, i
     return true;
 }
 
-// "0a1b" becomes "0a 1b", the form the monitor's data field takes; a text with
-// blanks is taken as typed.
-std::string dataFieldText(const std::string& hex) {
-    if (hex.find(' ') != std::string::npos || hex.size() < 3) return hex;
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); ++i) {
-        if (i && i % 2 == 0) out += ' ';
-        out += hex[i];
-    }
-    return out;
-}
-
 std::unique_ptr<io::SerialByteLink> openPort(const std::string& path, const serial::LineSettings& line) {
     std::string reason;
     auto link = io::SerialByteLink::open(path, line, &reason);

@@ -58,18 +58,6 @@ struct MonitorOptions {
     bool leave = false;
 };
 
-// "0a1b" becomes "0a 1b", the form the windows' data fields take; a text with
-// blanks is taken as typed.
-std::string dataFieldText(const std::string& hex) {
-    if (hex.find(' ') != std::string::npos || hex.size() < 3) return hex;
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); ++i) {
-        if (i && i % 2 == 0) out += ' ';
-        out += hex[i];
-    }
-    return out;
-}
-
 // Reads the options; returns a usage exit code when the command line is wrong.
 std::optional<int> takeOptions(const Args& args, bool debug, MonitorOptions& o) {
     Options options(args);
