@@ -49,18 +49,23 @@ Changes& Changes::operator|=(const Changes& o) {
 // ---- Snapshots: what a call changed ----------------------------------------
 
 EditorSession::Snapshot EditorSession::snapshot() const {
-    return Snapshot{tree_, selected_, state_, grid_, editor_, prompt_, project_, selectionSerial_};
+    Snapshot s{nullptr, selected_, state_, grid_, editor_, prompt_, nullptr, selectionSerial_};
+    if (!untracked_) {
+        s.tree = std::make_unique<const Tree>(tree_);
+        s.project = std::make_unique<const Project>(project_);
+    }
+    return s;
 }
 
 Changes EditorSession::finish(const Snapshot& before, bool selectionSet) {
     recordCallStep(before);
     Changes c;
-    c.tree = tree_ != before.tree;
+    c.tree = !before.tree || tree_ != *before.tree;
     c.selection = selectionSet || selected_ != before.selected || selectionSerial_ != before.selectionSerial;
     c.grid = grid_ != before.grid;
     c.editor = editor_ != before.editor;
     c.prompt = prompt_ != before.prompt;
-    c.project = !sameProject(project_, before.project);
+    c.project = !before.project || !sameProject(project_, *before.project);
     c.state = state_ != before.state;
     c.refusal = std::move(refusal_);
     refusal_.reset();
@@ -303,7 +308,8 @@ void EditorSession::commitOpenEditBox() {
     refusal_.reset();
     nameStep(T::StepEditValue, {labelWithoutRange(clickLabel_)});
     stepItem_ = selected_;
-    const Project before = project_;
+    std::unique_ptr<const Project> before;
+    if (!untracked_) before = std::make_unique<const Project>(project_);
     bool rangeEnding = false;
     bool blankCell = false;
     switch (clickKind_) {
@@ -336,7 +342,7 @@ void EditorSession::commitOpenEditBox() {
     }
     // Modified only when a stored value changed: a refused or repeated value
     // leaves the flag as it was.
-    if (!sameValues(before, project_)) project_.modified = true;
+    if (!before || !sameValues(*before, project_)) project_.modified = true;
 }
 
 void EditorSession::refuse(const Text& reason, std::vector<std::string> args) {
@@ -386,7 +392,7 @@ Changes EditorSession::commitChoice(std::string_view entryView) {
         default:
             break;
     }
-    if (!sameValues(before.project, project_)) project_.modified = true;
+    if (!before.project || !sameValues(*before.project, project_)) project_.modified = true;
     return finish(before);
 }
 

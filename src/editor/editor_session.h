@@ -17,6 +17,7 @@
 #include <any>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -135,6 +136,12 @@ public:
     // show the rows in the other form.
     void setPlcAddressing(const PlcAddressing* plc) { plc_ = plc; }
     const PlcAddressing* plcAddressing() const { return plc_; }
+    // A session that a program drives over a private copy of a project (the
+    // command import) keeps no history and nothing shows its changes: its
+    // calls record no undo step and keep no copy of the tree and the project
+    // to compare with (each call reports both as changed and marks the
+    // project modified). That spares two deep copies per call.
+    void setUntracked(bool on) { untracked_ = on; }
 
     // ---- Document lifecycle ---------------
     // After every New and Open (the caller has reset or loaded the Project): the
@@ -283,13 +290,13 @@ public:
 private:
     // What a call changed: the state before it, compared by finish().
     struct Snapshot {
-        Tree tree;
+        std::unique_ptr<const Tree> tree;  // unset in an untracked session
         ItemPath selected;
         ViewState state;
         GridRows grid;
         CellEditor editor;
         std::string prompt;
-        Project project;
+        std::unique_ptr<const Project> project;  // unset in an untracked session
         std::uint64_t selectionSerial = 0;
     };
     Snapshot snapshot() const;
@@ -346,6 +353,7 @@ private:
     Project& project_;
     Operator* op_;
     const PlcAddressing* plc_ = nullptr;
+    bool untracked_ = false;
 
     Tree tree_;
     ItemPath selected_;

@@ -26,12 +26,12 @@ void EditorSession::recordCallStep(const Snapshot& before) {
         restoring_ = false;  // undo and redo are not steps of their own
         return;
     }
-    if (groupDepth_ > 0) return;  // the group records one step at its end
-    if (sameValues(before.project, project_)) return;
+    if (groupDepth_ > 0 || !before.project) return;  // a group records one step at its end
+    if (sameValues(*before.project, project_)) return;
     if (name.empty()) name = T::StepChange.str();
     ItemPath itemBefore = item ? *item : before.selected;
     ItemPath itemAfter = item ? *item : selected_;
-    history_.record(std::move(name), std::move(itemBefore), std::move(itemAfter), before.project, project_);
+    history_.record(std::move(name), std::move(itemBefore), std::move(itemAfter), *before.project, project_);
     project_.modified = history_.modified();
 }
 

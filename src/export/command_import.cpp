@@ -86,6 +86,7 @@ public:
             c.nodes = {};
             c.commands = {};
         }
+        session_.setUntracked(true);
         session_.setPlcAddressing(options_.plc);
         session_.initialUpdate();
         for (std::size_t i = 0; i < session_.tree().size(); ++i) {

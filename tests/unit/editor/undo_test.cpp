@@ -141,6 +141,22 @@ TEST(UndoHistory, NoStepWithoutAChangedValue) {
     EXPECT_FALSE(e.project->modified);
 }
 
+// A session a program drives over a private copy keeps no history: its values
+// are stored through the same rules, but no call leaves a step.
+TEST(UndoHistory, UntrackedSessionStoresValuesWithoutSteps) {
+    Editor e(3);
+    e.s().setUntracked(true);
+    e.edit("Subnet/Node-1", 0, "12");
+    EXPECT_TRUE(e.committed.project);
+    e.choose("Subnet/Node-12/Read Holding Registers", 9, "Slow Scan");
+    const auto refused = e.edit("Subnet/Node-12/Read Holding Registers", 4, "xyz");
+    EXPECT_FALSE(refused.empty() && !e.committed.refusal);  // still refused by the rule
+    EXPECT_EQ(e.project->subnet(0).nodes[0].address, "12");
+    EXPECT_EQ(e.project->subnet(0).commands[0].scanType, "Slow Scan");
+    EXPECT_TRUE(e.project->modified);
+    EXPECT_FALSE(e.s().canUndo());
+}
+
 // The modified flag follows the history: clear exactly at the state last saved.
 TEST(UndoHistory, ModifiedFollowsTheSavedState) {
     Editor e(3);
