@@ -81,6 +81,7 @@ expect_words() {  # expect_words "WANTED..." WORD...
 expect_words "export export-commands" korvex-cli ex
 expect_words "--port --kind --into --ethernet -o --plc-blocks" korvex-cli upload -
 expect_words "--port --parity" korvex-cli scan --p
+expect_words "--port --subnet --cycles --allow-writes --output --plc-blocks" korvex-cli poll --
 expect_words "a.kvx sub" korvex-cli dump ""
 expect_words "a.kvx list.csv sub" korvex-cli import-commands ""
 expect_words "0 1 2 3 4 5 6" korvex-cli new --kind ""
