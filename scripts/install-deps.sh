@@ -15,6 +15,7 @@ packages=(
   python3-pymodbus python3-serial python3-serial-asyncio socat
   xvfb xauth
   shared-mime-info desktop-file-utils
+  dpkg-dev lintian man-db bash-completion ccache
 )
 
 missing=()

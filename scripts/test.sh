@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: the normal build with every test, the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
-# every fuzz target. Each stage is a CTest run; the last line sums them up.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded run of every
+# fuzz target (each a CTest run; the last line sums them up), and the Debian
+# package built and checked (scripts/package_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -25,6 +26,10 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DKORVEX_FUZZ=ON -DKORVEX_BUILD_GUI=OFF -DKORVEX_FUZZ_SECONDS="$KORVEX_FUZZ_SECONDS" >/dev/null
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure | tee -a "$log"
+
+echo "== Debian package (build-package/): lintian, then the unpacked programs"
+deb=$(scripts/package.sh)
+scripts/package_check.sh "$deb"
 
 # ctest prints "N% tests passed, F tests failed out of T" per stage.
 total=0

@@ -10,12 +10,16 @@
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
+#include "model/data_paths.h"
 #include "model/texts.h"
+#include "model/version.h"
 
 namespace korvex::app {
 
 QString AboutDialog::defaultLogoPath() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + qtext(texts::AboutLogoFile);
+    const std::string found = findDataFile(toPathBytes(QCoreApplication::applicationDirPath()),
+                                           std::string(texts::AboutLogoFile.text));
+    return QString::fromLocal8Bit(found.data(), static_cast<qsizetype>(found.size()));
 }
 
 AboutDialog::AboutDialog(QWidget* parent, const QString& logoPath) : QDialog(parent) {
@@ -46,7 +50,7 @@ AboutDialog::AboutDialog(QWidget* parent, const QString& logoPath) : QDialog(par
     bold.setBold(true);
     name->setFont(bold);
     texts->addWidget(name);
-    texts->addWidget(new QLabel(qtext(korvex::texts::AboutVersion), this));
+    texts->addWidget(new QLabel(qtext(Message{korvex::texts::AboutVersion, {kVersion}}), this));
     const QString site = qtext(korvex::texts::AboutWebSite);
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(site.toHtmlEscaped()), this);
     link->setObjectName(QStringLiteral("website"));

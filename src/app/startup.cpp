@@ -15,7 +15,9 @@
 #include "app/splash_dialog.h"
 #include "app/ui_services.h"
 #include "io/port_list.h"
+#include "model/data_paths.h"
 #include "model/texts.h"
+#include "model/version.h"
 
 namespace korvex::app {
 
@@ -43,7 +45,7 @@ StartupOptions parseStartupOptions(const QStringList& args) {
     if (parser.isSet(help) || parser.isSet(version)) {
         out.helpShown = true;
         const QString text = parser.isSet(help) ? parser.helpText()
-                                                : QStringLiteral("Korvex %1\n").arg(qtext(texts::AboutVersion));
+                                                : QStringLiteral("korvex %1\n").arg(QString::fromLatin1(kVersion));
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return out;
     }
@@ -59,8 +61,10 @@ StartupOptions parseStartupOptions(const QStringList& args) {
 }
 
 int runKorvex(const StartupOptions& options, UiServices& ui) {
-    // The file association for the user; failures are ignored.
-    registerFileAssociation(QCoreApplication::applicationFilePath(), options.updateDesktopCaches);
+    // The file association for the user, unless an installation brought its own
+    // (a second entry in the user's folder would hide it); failures are ignored.
+    if (installedDesktopEntry(toPathBytes(QCoreApplication::applicationDirPath())).empty())
+        registerFileAssociation(QCoreApplication::applicationFilePath(), options.updateDesktopCaches);
 
     if (!options.noSplash) {
         SplashDialog splash;

@@ -1,9 +1,9 @@
 #include "export/excel_export.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "export/xlsx_workbook.h"
+#include "model/data_paths.h"
 #include "model/encoding.h"
 #include "model/file_io.h"
 #include "model/texts.h"
@@ -23,26 +23,14 @@ std::string joinPath(const std::string& dir, std::string_view name) {
 
 }  // namespace
 
-std::string executableDirectory() {
-    std::string buf(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return {};
-    buf.resize(static_cast<size_t>(n));
-    const auto slash = buf.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : buf.substr(0, slash);
-}
-
 std::vector<std::string> templateSearchDirectories(const std::string& executableDir) {
     std::vector<std::string> dirs;
     if (!executableDir.empty()) {
         dirs.push_back(executableDir);
         dirs.push_back(joinPath(executableDir, "templates"));
-        dirs.push_back(joinPath(executableDir, "../share/korvex/templates"));
+        const std::string data = dataDirectory(executableDir);
+        if (!data.empty()) dirs.push_back(joinPath(data, "templates"));
     }
-#ifdef KORVEX_BUILD_TEMPLATES_DIR
-    dirs.push_back(KORVEX_BUILD_TEMPLATES_DIR);
-#endif
     return dirs;
 }
 

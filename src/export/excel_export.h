@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "export/export_plan.h"
+#include "model/data_paths.h"
 #include "model/project.h"
 #include "model/texts/text.h"
 
 namespace korvex {
 
-// The folder of the running program, or empty when it cannot be told.
-std::string executableDirectory();
-
 // The folders the templates are looked up in, in order: the program's folder,
-// its "templates" subfolder, the installed data folder (../share/korvex/templates)
-// and, in a build tree, the folder the build generated them into.
+// its "templates" subfolder, and the "templates" folder of the data folder
+// (model/data_paths.h: /usr/share/korvex when installed, the build's
+// share/korvex when run from the build folder).
 std::vector<std::string> templateSearchDirectories(const std::string& executableDir);
 
 // The template file for `name`: the first folder holding a file of exactly that

@@ -4,6 +4,7 @@
 
 #include "command_registry.h"
 #include "cli_common.h"
+#include "model/version.h"
 
 namespace korvex::cli {
 
@@ -24,7 +25,7 @@ const std::vector<Command>& commands() { return registry(); }
 namespace {
 
 void printHelp(std::ostream& out) {
-    out << "usage: korvex-cli COMMAND [ARGS]\n\ncommands:\n";
+    out << "usage: korvex-cli COMMAND [ARGS]\n       korvex-cli --help | --version\n\ncommands:\n";
     auto all = korvex::cli::commands();
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const auto& c : all) out << "  " << c.synopsis << '\n';
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printHelp(std::cout);
+        return kExitOk;
+    }
+    if (name == "--version") {
+        std::cout << "korvex-cli " << korvex::kVersion << '\n';
         return kExitOk;
     }
     for (const auto& c : commands()) {

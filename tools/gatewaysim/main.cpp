@@ -8,6 +8,7 @@
 #include "gateway_engine.h"
 #include "line_server.h"
 #include "model/kvx_file.h"
+#include "model/version.h"
 #include "serial_monitor_device.h"
 #include "net_server.h"
 #include "simulator_options.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::cout << kSimulatorUsage;
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "korvex-gatewaysim " << korvex::kVersion << '\n';
         return 0;
     }
 

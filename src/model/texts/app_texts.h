@@ -104,7 +104,7 @@ KORVEX_TEXT(AppButtonCancel, "Cancel");
 
 // About box
 KORVEX_TEXT(AboutTitle, "About Software Korvex");
-KORVEX_TEXT(AboutVersion, "Version 1.5.1");
+KORVEX_TEXT(AboutVersion, "Version %1");
 KORVEX_TEXT(AboutClose, "Close");
 KORVEX_TEXT(AboutLogoFile, "VarnelCompany.png");
 KORVEX_TEXT(AboutWebSite, "https://korvex.example.com/");

@@ -59,6 +59,7 @@ const char* const kSimulatorUsage =
     "the output memory at their mapping address, which the monitors' writes fill.\n"
     "Unanswered reports are given up after 1000 ms.\n"
     "  --verbose            log every request and answer on standard error\n"
+    "  --version            print the version and exit\n"
     "It exits cleanly on SIGTERM and SIGINT.\n";
 
 namespace {
@@ -170,6 +171,8 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const std::vector<std::str
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--forget-writes") {

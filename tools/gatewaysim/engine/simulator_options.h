@@ -29,6 +29,7 @@ struct SimulatorOptions {
     bool serialMonitor = false;
     bool verbose = false;
     bool help = false;
+    bool version = false;  // --version: print the version and exit
 };
 
 // Parses the arguments after the program name. On a bad argument returns
