@@ -8,6 +8,7 @@
 
 #include "app/qt_text.h"
 #include "model/texts.h"
+#include "model/version.h"
 
 namespace korvex::app {
 
@@ -34,7 +35,7 @@ SplashDialog::SplashDialog(QWidget* parent) : QDialog(parent) {
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
 
-    auto* version = new QLabel(qtext(texts::AboutVersion), this);
+    auto* version = new QLabel(qtext(Message{texts::AboutVersion, {kVersion}}), this);
     version->setAlignment(Qt::AlignCenter);
     layout->addWidget(version);
 
