@@ -36,6 +36,7 @@
 #include "app/transfer/transfer_commands.h"
 #include "app/window_layout.h"
 #include "compare/gateway_image.h"
+#include "editor/document_title.h"
 #include "editor/project_variants.h"
 #include "io/port_list.h"
 #include "io/port_opener.h"
@@ -72,7 +73,7 @@ MainWindow::MainWindow(UiServices& ui, RecentFiles& recent, QWidget* parent)
     portSource_ = systemPorts_.get();
     systemOpener_ = std::make_unique<io::SerialPortOpener>();
     portOpener_ = systemOpener_.get();
-    setWindowTitle(qtext(texts::AppTitle));
+    setWindowTitle(fromCoreText(documentWindowTitle({})));
     setWindowIcon(QIcon(QStringLiteral(":/icons/korvex.svg")));
     // The usual sizes, made smaller where the screen's available area is smaller
     // (a high scale factor shrinks it in logical pixels), so the whole window,
@@ -463,6 +464,9 @@ void MainWindow::updateCommandStates() {
                                       : qtext(texts::CmdUndo));
     action(Cmd::Redo)->setText(e.redo ? fromProject(formatText(texts::CmdRedoStep.text, {session_->redoName()}))
                                       : qtext(texts::CmdRedo));
+    // The title bar names the document and marks it while it is modified.
+    setWindowTitle(fromCoreText(documentWindowTitle(toPathBytes(documentPath_))));
+    setWindowModified(project_.modified);
 }
 
 void MainWindow::commitPendingEdit() { editor_->commitPendingEdit(); }
@@ -543,6 +547,7 @@ bool MainWindow::saveTo(const QString& path, bool adoptPath) {
         return false;
     }
     session_->markSaved();
+    statusBar()->showMessage(fromCoreText(documentSavedMessage(toPathBytes(path)).text()));
     if (adoptPath) {
         documentPath_ = QFileInfo(path).absoluteFilePath();
         recent_.add(documentPath_);
@@ -665,11 +670,10 @@ void MainWindow::onUpload() {
     }
     Project before = project_;
     const CommandEnd end = runUploadCommand(serialContext(), [this, &before] {
-        // The gateway's configuration replaces the project: unsaved until saved.
-        // Each upload in the window is a step of its own.
+        // The gateway's configuration replaces the project. Each upload in the
+        // window is a step of its own; the history tells whether it is saved.
         session_->recordStep(texts::StepUpload.str(), before);
         before = project_;
-        project_.modified = true;
         rebuildFromProject();
     });
     if (end == CommandEnd::NotBuilt) notAvailable();
@@ -689,7 +693,6 @@ void MainWindow::onDownload() {
     if (changed) {
         // The automatic mapping repaired overlapping addresses.
         recordToolStep(texts::StepCalculateMapping, before);
-        project_.modified = true;
         session_->setPlcAddressing(mapping_.plc.active());
         rebuildFromProject();
     }
@@ -776,9 +779,9 @@ bool MainWindow::recordToolStep(const Text& step, const ToolBefore& before) {
 
 void MainWindow::afterMappingCommand(const Text& step, const ToolBefore& before) {
     session_->setPlcAddressing(mapping_.plc.active());
-    // Recalculated or defaulted addresses are edits like any other: without the
-    // flag, closing would drop them without asking.
-    if (recordToolStep(step, before)) project_.modified = true;
+    // Recalculated or defaulted addresses are edits like any other: their step
+    // marks the project modified, so closing asks before dropping them.
+    recordToolStep(step, before);
     rebuildFromProject();
 }
 

@@ -84,8 +84,10 @@ Changes EditorSession::initialUpdate() {
     copiedSubnet_ = -1;
     copiedAddress_.clear();
     prompt_.clear();
+    // A new or opened document starts unmodified, whatever the one before it
+    // left behind: its history begins here, at its saved state.
     history_.clear();
-    if (project_.modified) history_.markUnsaved();
+    project_.modified = false;
     restoredFrame_.reset();
     rebuildAndSelectFirst();
     return finish(before, true);

@@ -139,7 +139,8 @@ public:
     // ---- Document lifecycle ---------------
     // After every New and Open (the caller has reset or loaded the Project): the
     // enable flags cleared, the tree rebuilt with its first item selected, the node
-    // copy buffer emptied.
+    // copy buffer emptied, the history cleared and the modified flag with it
+    // (edits discarded before do not make the new document modified).
     Changes initialUpdate();
     // createRoots: only the roots, no selection, treeSelectionMade cleared.
     Changes createRoots();
