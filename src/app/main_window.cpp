@@ -159,6 +159,11 @@ void MainWindow::createActions() {
     addCommand(Cmd::About, texts::CmdAbout, nullptr, &MainWindow::onAbout);
     addCommand(Cmd::Undo, texts::CmdUndo, nullptr, &MainWindow::onUndo);
     addCommand(Cmd::Redo, texts::CmdRedo, nullptr, &MainWindow::onRedo);
+    // F2 is the tree's own key (the grid has its own F2): the menu shows it,
+    // the tree acts on it.
+    addCommand(Cmd::RenameNode, texts::CmdRenameNode, nullptr, nullptr)->setShortcut(QKeySequence(Qt::Key_F2));
+    action(Cmd::RenameNode)->setShortcutContext(Qt::WidgetShortcut);
+    connect(action(Cmd::RenameNode), &QAction::triggered, this, [this] { editor_->renameSelectedNode(); });
 
     // The accelerator table. The menu texts carry their own shortcut part where
     // the menu shows one, so the keys are bound here rather than on the actions.
@@ -203,6 +208,7 @@ void MainWindow::createMenus() {
     edit->addAction(action(Cmd::Redo));
     edit->addSeparator();
     for (Cmd id : {Cmd::AddNode, Cmd::DeleteNode, Cmd::AddCommand, Cmd::DeleteCommand}) edit->addAction(action(id));
+    edit->addAction(action(Cmd::RenameNode));
     addCommandListActions(
         edit, this, project_, *session_, operator_, [this] { commitPendingEdit(); },
         [this](ImportOptions& o) {
@@ -459,6 +465,7 @@ void MainWindow::updateCommandStates() {
         {Cmd::Redo, e.redo},
     };
     for (const auto& [id, on] : states) action(id)->setEnabled(on);
+    action(Cmd::RenameNode)->setEnabled(session_->canRenameNode());
     // Undo and Redo name the step they take.
     action(Cmd::Undo)->setText(e.undo ? fromProject(formatText(texts::CmdUndoStep.text, {session_->undoName()}))
                                       : qtext(texts::CmdUndo));

@@ -171,6 +171,8 @@ public:
     bool canDeleteCommand() const { return state_.canDeleteCommand; }
     // Copy Node: the selected item is a node with a slave address.
     bool canCopyNode() const;
+    // Rename Node: the selected item is a node (only nodes take a new name).
+    bool canRenameNode() const { return state_.nodeKind == NodeKind::Node; }
     // Paste Node: a node was copied and the selected item is a subnet item.
     bool canPasteNode() const;
     bool hasCopy() const { return copiedSubnet_ >= 0 && !copiedAddress_.empty(); }
