@@ -36,6 +36,7 @@
 #include "app/transfer/transfer_commands.h"
 #include "app/window_layout.h"
 #include "compare/gateway_image.h"
+#include "editor/document_title.h"
 #include "editor/project_variants.h"
 #include "io/port_list.h"
 #include "io/port_opener.h"
@@ -72,7 +73,7 @@ MainWindow::MainWindow(UiServices& ui, RecentFiles& recent, QWidget* parent)
     portSource_ = systemPorts_.get();
     systemOpener_ = std::make_unique<io::SerialPortOpener>();
     portOpener_ = systemOpener_.get();
-    setWindowTitle(qtext(texts::AppTitle));
+    setWindowTitle(fromCoreText(documentWindowTitle({})));
     setWindowIcon(QIcon(QStringLiteral(":/icons/korvex.svg")));
     // The usual sizes, made smaller where the screen's available area is smaller
     // (a high scale factor shrinks it in logical pixels), so the whole window,
@@ -158,6 +159,11 @@ void MainWindow::createActions() {
     addCommand(Cmd::About, texts::CmdAbout, nullptr, &MainWindow::onAbout);
     addCommand(Cmd::Undo, texts::CmdUndo, nullptr, &MainWindow::onUndo);
     addCommand(Cmd::Redo, texts::CmdRedo, nullptr, &MainWindow::onRedo);
+    // F2 is the tree's own key (the grid has its own F2): the menu shows it,
+    // the tree acts on it.
+    addCommand(Cmd::RenameNode, texts::CmdRenameNode, nullptr, nullptr)->setShortcut(QKeySequence(Qt::Key_F2));
+    action(Cmd::RenameNode)->setShortcutContext(Qt::WidgetShortcut);
+    connect(action(Cmd::RenameNode), &QAction::triggered, this, [this] { editor_->renameSelectedNode(); });
 
     // The accelerator table. The menu texts carry their own shortcut part where
     // the menu shows one, so the keys are bound here rather than on the actions.
@@ -202,6 +208,7 @@ void MainWindow::createMenus() {
     edit->addAction(action(Cmd::Redo));
     edit->addSeparator();
     for (Cmd id : {Cmd::AddNode, Cmd::DeleteNode, Cmd::AddCommand, Cmd::DeleteCommand}) edit->addAction(action(id));
+    edit->addAction(action(Cmd::RenameNode));
     addCommandListActions(
         edit, this, project_, *session_, operator_, [this] { commitPendingEdit(); },
         [this](ImportOptions& o) {
@@ -458,11 +465,15 @@ void MainWindow::updateCommandStates() {
         {Cmd::Redo, e.redo},
     };
     for (const auto& [id, on] : states) action(id)->setEnabled(on);
+    action(Cmd::RenameNode)->setEnabled(session_->canRenameNode());
     // Undo and Redo name the step they take.
     action(Cmd::Undo)->setText(e.undo ? fromProject(formatText(texts::CmdUndoStep.text, {session_->undoName()}))
                                       : qtext(texts::CmdUndo));
     action(Cmd::Redo)->setText(e.redo ? fromProject(formatText(texts::CmdRedoStep.text, {session_->redoName()}))
                                       : qtext(texts::CmdRedo));
+    // The title bar names the document and marks it while it is modified.
+    setWindowTitle(fromCoreText(documentWindowTitle(toPathBytes(documentPath_))));
+    setWindowModified(project_.modified);
 }
 
 void MainWindow::commitPendingEdit() { editor_->commitPendingEdit(); }
@@ -543,6 +554,7 @@ bool MainWindow::saveTo(const QString& path, bool adoptPath) {
         return false;
     }
     session_->markSaved();
+    statusBar()->showMessage(fromCoreText(documentSavedMessage(toPathBytes(path)).text()));
     if (adoptPath) {
         documentPath_ = QFileInfo(path).absoluteFilePath();
         recent_.add(documentPath_);
@@ -665,11 +677,10 @@ void MainWindow::onUpload() {
     }
     Project before = project_;
     const CommandEnd end = runUploadCommand(serialContext(), [this, &before] {
-        // The gateway's configuration replaces the project: unsaved until saved.
-        // Each upload in the window is a step of its own.
+        // The gateway's configuration replaces the project. Each upload in the
+        // window is a step of its own; the history tells whether it is saved.
         session_->recordStep(texts::StepUpload.str(), before);
         before = project_;
-        project_.modified = true;
         rebuildFromProject();
     });
     if (end == CommandEnd::NotBuilt) notAvailable();
@@ -689,7 +700,6 @@ void MainWindow::onDownload() {
     if (changed) {
         // The automatic mapping repaired overlapping addresses.
         recordToolStep(texts::StepCalculateMapping, before);
-        project_.modified = true;
         session_->setPlcAddressing(mapping_.plc.active());
         rebuildFromProject();
     }
@@ -776,9 +786,9 @@ bool MainWindow::recordToolStep(const Text& step, const ToolBefore& before) {
 
 void MainWindow::afterMappingCommand(const Text& step, const ToolBefore& before) {
     session_->setPlcAddressing(mapping_.plc.active());
-    // Recalculated or defaulted addresses are edits like any other: without the
-    // flag, closing would drop them without asking.
-    if (recordToolStep(step, before)) project_.modified = true;
+    // Recalculated or defaulted addresses are edits like any other: their step
+    // marks the project modified, so closing asks before dropping them.
+    recordToolStep(step, before);
     rebuildFromProject();
 }
 

@@ -70,6 +70,7 @@ enum class Cmd {
     About,
     Undo,
     Redo,
+    RenameNode,
 };
 
 class MainWindow : public QMainWindow {

@@ -89,8 +89,10 @@ Changes EditorSession::initialUpdate() {
     copiedSubnet_ = -1;
     copiedAddress_.clear();
     prompt_.clear();
+    // A new or opened document starts unmodified, whatever the one before it
+    // left behind: its history begins here, at its saved state.
     history_.clear();
-    if (project_.modified) history_.markUnsaved();
+    project_.modified = false;
     restoredFrame_.reset();
     rebuildAndSelectFirst();
     return finish(before, true);
@@ -277,7 +279,11 @@ CellClick EditorSession::clickCell(int r, int column) {
     if (column == 1 && cellEditable(r)) {
         auto list = choiceList(r);
         if (!list.empty()) {
-            editor_ = CellEditor{EditorKind::List, r, column, {}, std::move(list)};
+            // Opening a list chooses nothing: it starts on the cell's own value.
+            const std::string& shown = grid_[static_cast<size_t>(r)].value;
+            const auto at = std::find(list.begin(), list.end(), shown);
+            const int current = at == list.end() ? -1 : static_cast<int>(at - list.begin());
+            editor_ = CellEditor{EditorKind::List, r, column, shown, std::move(list), current};
         } else {
             editor_ = CellEditor{EditorKind::Edit, r, column, grid_[static_cast<size_t>(r)].value, {}};
         }

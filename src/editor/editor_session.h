@@ -146,7 +146,8 @@ public:
     // ---- Document lifecycle ---------------
     // After every New and Open (the caller has reset or loaded the Project): the
     // enable flags cleared, the tree rebuilt with its first item selected, the node
-    // copy buffer emptied.
+    // copy buffer emptied, the history cleared and the modified flag with it
+    // (edits discarded before do not make the new document modified).
     Changes initialUpdate();
     // createRoots: only the roots, no selection, treeSelectionMade cleared.
     Changes createRoots();
@@ -177,6 +178,8 @@ public:
     bool canDeleteCommand() const { return state_.canDeleteCommand; }
     // Copy Node: the selected item is a node with a slave address.
     bool canCopyNode() const;
+    // Rename Node: the selected item is a node (only nodes take a new name).
+    bool canRenameNode() const { return state_.nodeKind == NodeKind::Node; }
     // Paste Node: a node was copied and the selected item is a subnet item.
     bool canPasteNode() const;
     bool hasCopy() const { return copiedSubnet_ >= 0 && !copiedAddress_.empty(); }

@@ -33,8 +33,12 @@ struct CellEditor {
     EditorKind kind = EditorKind::None;
     int row = -1;                       // the grid cell it is placed over
     int column = -1;
-    std::string text;                   // Edit: the initial text, all selected
-    std::vector<std::string> entries;   // List: the entries in order; the first is selected
+    std::string text;                   // Edit: the initial text, all selected; List: the value shown
+    std::vector<std::string> entries;   // List: the entries in order
+    // List: the entry the list starts on, the one the cell holds; -1 when the
+    // cell holds none of them (an uploaded or typed value): then the list shows
+    // that value and nothing is chosen until the user picks an entry.
+    int current = -1;
 
     bool operator==(const CellEditor&) const = default;
 };

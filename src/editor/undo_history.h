@@ -85,9 +85,6 @@ public:
     std::optional<UndoResult> undo(Project& current);
     std::optional<UndoResult> redo(Project& current);
 
-    // The current project is not the one in its file (an opened file that was
-    // repaired on reading): no state of the history is unmodified.
-    void markUnsaved() { saved_ = -1; }
     // The current project was saved.
     void markSaved() { saved_ = static_cast<long long>(undo_.size()); }
     // Whether the current project differs from the state last saved: a step

@@ -49,3 +49,6 @@
 #if __has_include("model/texts/value_texts.h")
 #include "model/texts/value_texts.h"
 #endif
+#if __has_include("model/texts/document_texts.h")
+#include "model/texts/document_texts.h"
+#endif

@@ -50,7 +50,7 @@ private slots:
 
     void startsWithNewProjectTreeAndGrid() {
         MainWindow& w = openWindow();
-        QCOMPARE(w.windowTitle(), qtext(texts::AppTitle));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - Korvex"));
         // The minimum is 1050 x 700 where the screen has room, else the screen's
         // available area (window_layout_test checks several screens).
         const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();

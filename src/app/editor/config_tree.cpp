@@ -1,6 +1,8 @@
 #include "app/editor/config_tree.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <QSet>
@@ -30,7 +32,8 @@ const QIcon& iconFor(NodeKind kind) {
 
 }  // namespace
 
-ConfigTree::ConfigTree(QWidget* parent) : QTreeWidget(parent) {
+ConfigTree::ConfigTree(QWidget* parent)
+    : QTreeWidget(parent), slowClick_(QApplication::doubleClickInterval()) {
     setObjectName(QStringLiteral("configTree"));
     setColumnCount(1);
     header()->hide();
@@ -43,7 +46,14 @@ ConfigTree::ConfigTree(QWidget* parent) : QTreeWidget(parent) {
     setIconSize(QSize(18, 18));
     setFont(QFont(QStringLiteral("Times New Roman"), 12));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // F2 and the slow double click below; never a click on the selected item.
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    renameTimer_.setSingleShot(true);
+    renameTimer_.setInterval(QApplication::doubleClickInterval());
+    connect(&renameTimer_, &QTimer::timeout, this, [this] {
+        QTreeWidgetItem* item = itemAtPath(renamePath_);
+        if (item && item == currentItem()) renameCurrent();
+    });
     setContextMenuPolicy(Qt::CustomContextMenu);
     setUniformRowHeights(true);
 
@@ -131,7 +141,7 @@ QTreeWidgetItem* ConfigTree::makeItem(const TreeItem& item, const Tree& tree, It
     const NodeKind kind = path.size() == 1 ? classifyItem(tree, path)
                                            : (path.size() == 2 ? NodeKind::Node : NodeKind::Command);
     w->setIcon(0, iconFor(kind));
-    w->setFlags(w->flags() | Qt::ItemIsEditable);
+    if (kind == NodeKind::Node) w->setFlags(w->flags() | Qt::ItemIsEditable);
     const QString textPath = parentTextPath.isEmpty() ? text : parentTextPath + QChar(0x1F) + text;
     QList<QTreeWidgetItem*> children;
     children.reserve(static_cast<qsizetype>(item.children.size()));
@@ -157,6 +167,56 @@ int ConfigTree::preferredWidth() const {
         widest = std::max(widest, indentation() * (depth + (rootIsDecorated() ? 1 : 0)) + text);
     }
     return widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
+bool ConfigTree::renameCurrent() {
+    QTreeWidgetItem* item = currentItem();
+    if (!item || !(item->flags() & Qt::ItemIsEditable)) return false;
+    scrollToItem(item);
+    editItem(item, 0);
+    return true;
+}
+
+bool ConfigTree::onItemText(const QTreeWidgetItem* item, const QPoint& pos) const {
+    if (!item) return false;
+    const QModelIndex index = indexFromItem(item);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.text = item->text(0);
+    option.icon = item->icon(0);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    if (!option.icon.isNull()) option.features |= QStyleOptionViewItem::HasDecoration;
+    QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    // Only as wide as the text itself, with the style's margins.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    text.setWidth(std::min(text.width(), fontMetrics().horizontalAdvance(option.text) + 2 * margin));
+    return text.contains(pos);
+}
+
+void ConfigTree::mousePressEvent(QMouseEvent* event) {
+    renameTimer_.stop();
+    const QPoint pos = event->position().toPoint();
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        slowClick_.reset();
+        return;
+    }
+    // The press may have rebuilt the tree (a selection shown anew): the item
+    // is looked up again when the editor is due.
+    QTreeWidgetItem* item = itemAt(pos);
+    const ItemPath path = item ? pathOf(item) : ItemPath{};
+    const auto time = static_cast<std::int64_t>(event->timestamp());
+    if (slowClick_.click(path, time, onItemText(item, pos)) && (item->flags() & Qt::ItemIsEditable)) {
+        renamePath_ = path;
+        renameTimer_.start();
+    }
+}
+
+void ConfigTree::mouseDoubleClickEvent(QMouseEvent* event) {
+    renameTimer_.stop();
+    slowClick_.reset();
+    QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 QTreeWidgetItem* ConfigTree::itemAtPath(const ItemPath& path) const {

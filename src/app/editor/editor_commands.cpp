@@ -187,6 +187,13 @@ void EditorCommands::deleteCommandFromMenu() {
     apply(session_.deleteCommand());
 }
 
+void EditorCommands::renameSelectedNode() {
+    commitPendingEdit();
+    if (!session_.canRenameNode()) return;
+    panes_.tree->setFocus(Qt::OtherFocusReason);
+    panes_.tree->renameCurrent();
+}
+
 void EditorCommands::openSelectCommand() {
     if (!selectCommand_) {
         selectCommand_ = new SelectCommandDialog(panes_.window, [this](int position) {

@@ -54,6 +54,8 @@ public:
     void deleteNodeFromMenu();
     void addCommand();
     void deleteCommandFromMenu();
+    // Edit > Rename Node: the selected node's label editor opens in the tree.
+    void renameSelectedNode();
     // Edit > Undo and Redo: the session's history step, shown.
     void undo();
     void redo();

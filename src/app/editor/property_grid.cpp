@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QValidator>
@@ -164,8 +165,14 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QTableWidget(kGridRowCount, kGridC
     const auto chosen = [this](int index, bool byEnter) {
         if (!listOpen_) return;
         const int row = editorRow_;
+        const int entry = index - shownValueLines_;
         closeList(true);
-        emit choiceMade(index);
+        // The cell's own value, shown above the entries, is no choice.
+        if (entry < 0) {
+            emit listClosed();
+            return;
+        }
+        emit choiceMade(entry);
         if (byEnter) emit enterCommitted(row);
     };
     connect(combo_, qOverload<int>(&QComboBox::activated), this,
@@ -229,8 +236,18 @@ void PropertyGrid::showEditor(const CellEditor& editor) {
     }
     combo_->clear();
     combo_->takeEnterChoice();  // nothing chosen in this list yet
+    // A value that is none of the entries (entered or uploaded) is shown as the
+    // list's first line, which cannot be chosen: the list opens on it, and a
+    // click where the cell was lands on it rather than on an entry.
+    shownValueLines_ = editor.current < 0 ? 1 : 0;
+    if (shownValueLines_ > 0) {
+        combo_->addItem(fromProject(editor.text));
+        if (auto* model = qobject_cast<QStandardItemModel*>(combo_->model()))
+            if (QStandardItem* line = model->item(0))
+                line->setFlags(line->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    }
     for (const std::string& entry : editor.entries) combo_->addItem(fromProject(entry));
-    combo_->setCurrentIndex(0);
+    combo_->setCurrentIndex(editor.current < 0 ? 0 : editor.current);
     combo_->setGeometry(rect);
     listOpen_ = true;
     combo_->show();

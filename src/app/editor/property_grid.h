@@ -114,6 +114,7 @@ private:
     bool finishing_ = false;
     bool popups_ = true;
     int editorRow_ = -1;  // the row the open editor is placed over
+    int shownValueLines_ = 0;  // 1: the open list starts with the cell's value, not an entry
     int rowsInUse_ = 1;   // the rows down to the last one with a label or value
 };
 

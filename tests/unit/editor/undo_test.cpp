@@ -195,6 +195,59 @@ TEST(UndoHistory, UnlimitedAndClearedByNewOrOpen) {
     EXPECT_FALSE(e.s().canRedo());
 }
 
+// A new or opened document starts unmodified, whatever happened to the one
+// before it: the flag and the history begin again at the document's own state.
+struct DiscardCase {
+    const char* name;
+    std::function<void(Editor&)> before;  // what was done to the discarded document
+};
+
+void PrintTo(const DiscardCase& c, std::ostream* os) { *os << c.name; }
+
+class DocumentStartTest : public ::testing::TestWithParam<DiscardCase> {};
+
+TEST_P(DocumentStartTest, NewOrOpenStartsUnmodified) {
+    Editor e(3);
+    GetParam().before(e);
+    // Open: the file's project replaces the values; the reader leaves the
+    // modified flag as it found it.
+    const bool wasModified = e.project->modified;
+    auto opened = test::newProject(0);
+    opened->loadedFromFile = true;
+    opened->modified = wasModified;
+    *e.project = *opened;
+    e.s().initialUpdate();
+    EXPECT_FALSE(e.project->modified);
+    EXPECT_FALSE(e.s().canUndo());
+    EXPECT_FALSE(e.s().canRedo());
+    // An edit of the new document and its undo come back to unmodified.
+    e.edit("Fieldbus", 1, "12");
+    EXPECT_TRUE(e.project->modified);
+    e.s().undo();
+    EXPECT_FALSE(e.project->modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UndoHistory, DocumentStartTest,
+    ::testing::Values(DiscardCase{"nothing_done", [](Editor&) {}},
+                      DiscardCase{"edited", [](Editor& e) { e.edit(kReadCmd, 2, "100"); }},
+                      DiscardCase{"saved_then_edited",
+                                  [](Editor& e) {
+                                      e.edit(kReadCmd, 2, "100");
+                                      e.s().markSaved();
+                                      e.edit(kReadCmd, 2, "200");
+                                  }},
+                      DiscardCase{"undone_past_the_save",
+                                  [](Editor& e) {
+                                      e.edit(kReadCmd, 2, "100");
+                                      e.s().markSaved();
+                                      e.s().undo();
+                                      e.edit(kReadCmd, 2, "300");
+                                  }},
+                      DiscardCase{"flag_set_outside_the_history",
+                                  [](Editor& e) { e.project->modified = true; }}),
+    [](const ::testing::TestParamInfo<DiscardCase>& info) { return std::string(info.param.name); });
+
 TEST(UndoHistory, UndoClosesAnOpenEditorWithoutCommitting) {
     Editor e(3);
     e.edit(kReadCmd, 2, "100");
