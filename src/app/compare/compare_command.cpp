@@ -47,7 +47,7 @@ CommandEnd runCompareWithGateway(const SerialCommandContext& c, const std::funct
         PortDialog dialog(c.parent, c.ports, c.source, c.project.deviceKind, c.op);
         dialog.exec();
     });
-    if (window.openPort(c.ports)) window.exec();
+    if (window.openPort(c.ports, [&] { return choosePortAgain(c); })) window.exec();
     return CommandEnd::Done;
 }
 
