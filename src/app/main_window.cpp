@@ -180,6 +180,9 @@ void MainWindow::createActions() {
     for (const auto& [key, id] : keys) {
         auto* shortcut = new QShortcut(key, this);
         QAction* a = action(id);
+        // The menu shows the key after a tab where the text does not name it.
+        if (!a->text().contains(QLatin1Char('\t')))
+            a->setText(a->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
         connect(shortcut, &QShortcut::activated, a, [a] {
             if (a->isEnabled()) a->trigger();
         });
