@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -81,8 +82,14 @@ public slots:
     // frame) and closes the window.
     void reject() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildColumns();
+    // The Data column takes the room the list has beyond the columns' widths.
+    void fitColumns();
     void startPump();
     template <typename Report>
     void apply(const Report& report, const monitor::MonitorUpdate& update);
@@ -98,6 +105,8 @@ private:
     UiServices& ui_;
     QtOperator operator_;
     DatagramSocketFactory sockets_;
+    std::vector<int> columnWidths_;  // each column's own width
+    int dataColumn_ = -1;
     std::unique_ptr<MonitorWorker> worker_;
     std::optional<monitor::MonitorMode> mode_;
     std::optional<monitor::MonitorSession> session_;
