@@ -67,6 +67,27 @@ int fittedPaneSize(int remembered, int windowExtent, double share) {
     return std::clamp(remembered, 1, most);
 }
 
+QRect besideGeometry(const QRect& mainFrame, QSize wanted, QSize minimum, const QRect& available) {
+    const int side = kFrameAllowance.width() / 2;
+    const int titleRoom = kFrameAllowance.height() - side;
+    const int top = std::max(mainFrame.top(), available.top()) + titleRoom;
+    const int height = std::min(wanted.height(), available.bottom() + 1 - side - top);
+    if (height < minimum.height()) return {};
+    // The room between the main window's frame and the screen's edge, less
+    // the new window's own frame.
+    const int rightRoom = available.right() - mainFrame.right() - 2 * side;
+    const int leftRoom = mainFrame.left() - available.left() - 2 * side;
+    if (rightRoom >= minimum.width()) {
+        const int width = std::min(wanted.width(), rightRoom);
+        return QRect(mainFrame.right() + 1 + side, top, width, height);
+    }
+    if (leftRoom >= minimum.width()) {
+        const int width = std::min(wanted.width(), leftRoom);
+        return QRect(mainFrame.left() - side - width, top, width, height);
+    }
+    return {};
+}
+
 QList<QRect> availableScreenAreas() {
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens()) areas.append(screen->availableGeometry());

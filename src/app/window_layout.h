@@ -40,6 +40,13 @@ QRect fittedGeometry(const QRect& remembered, const QList<QRect>& availableAreas
 // most `share` of it.
 int fittedPaneSize(int remembered, int windowExtent, double share);
 
+// Where a window of `wanted` size goes beside a main window whose frame is
+// `mainFrame`, on the screen area `available`: to its right, else to its left,
+// at the main window's top, narrowed (down to `minimum`) and shortened to the
+// room there. Invalid when neither side has room: the window would cover the
+// main window.
+QRect besideGeometry(const QRect& mainFrame, QSize wanted, QSize minimum, const QRect& available);
+
 // The available areas of the screens now attached.
 QList<QRect> availableScreenAreas();
 

@@ -190,6 +190,29 @@ private slots:
         QVERIFY(!more || !more->isVisible());
     }
 
+    // Where a window goes beside the main window (a fixed 1920 x 1040 area).
+    void besideTheMainWindow_data() {
+        QTest::addColumn<QRect>("mainFrame");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("right, whole") << QRect(0, 0, 1000, 800) << QRect(1008, 40, 760, 420);
+        QTest::newRow("right, narrowed") << QRect(0, 0, 1400, 800) << QRect(1408, 40, 504, 420);
+        QTest::newRow("left") << QRect(1100, 100, 820, 800) << QRect(332, 140, 760, 420);
+        QTest::newRow("no room: none") << QRect(200, 0, 1600, 1040) << QRect();
+        QTest::newRow("low: shortened") << QRect(0, 600, 1000, 400) << QRect(1008, 640, 760, 392);
+    }
+
+    void besideTheMainWindow() {
+        QFETCH(QRect, mainFrame);
+        QFETCH(QRect, expected);
+        const QRect area(0, 0, 1920, 1040);
+        const QRect spot = besideGeometry(mainFrame, QSize(760, 420), QSize(300, 200), area);
+        QCOMPARE(spot, expected);
+        if (spot.isValid()) {
+            QVERIFY(!spot.adjusted(-8, -40, 8, 8).intersects(mainFrame));
+            QVERIFY(area.contains(spot.adjusted(-8, -40, 8, 8)));
+        }
+    }
+
     void treePaneShowsEveryItemWholeAndKeepsTheUsersWidth() {
         auto w = makeWindow();
         showAndWait(*w);
