@@ -605,6 +605,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     commitPendingEdit();
     if (confirmDiscard()) {
         editor_->closeDialogs();
+        // A comparison beside the window would keep the program running.
+        if (compareWindow_) compareWindow_->close();
         event->accept();
     } else {
         event->ignore();
