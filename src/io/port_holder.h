@@ -7,11 +7,14 @@
 // makes the device busy leaves behind).
 //
 // The readers take their folders as arguments so tests can point them at a
-// folder of their own; every file read is bounded and checked.
+// folder of their own; every file read is bounded, and its text is read by
+// serial/port_lock_text.h.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "serial/port_lock_text.h"
 
 namespace korvex::io {
 
@@ -29,22 +32,6 @@ struct HolderPlaces {
     std::vector<std::string> lockFolders{"/var/lock", "/run/lock"};
     std::string procFolder = "/proc";
 };
-
-// The names a lock file of `devicePath` may have: "LCK.." followed by the
-// device's file name, and by its path below /dev with '/' as '_' (the form
-// QSerialPort uses, "LCK..pts_3" for /dev/pts/3). Symbolic links such as
-// /dev/serial/by-id/... should be resolved by the caller.
-std::vector<std::string> lockFileNames(const std::string& devicePath);
-
-// The process id a lock file holds: decimal text (blank-padded, possibly
-// followed by more lines) or a 4-byte binary number in the machine's order.
-// Nothing for anything else or an id that is not positive.
-std::optional<long> lockFilePid(std::string_view content);
-
-// The process holding an flock on the file with this device number and
-// inode, from the text of /proc/locks; nothing when none is listed.
-std::optional<long> flockHolderPid(std::string_view procLocks, unsigned major, unsigned minor,
-                                   unsigned long inode);
 
 // The name of a running process (its "comm", else the file name of its
 // program); empty when unknown.
