@@ -64,13 +64,14 @@ OpenedPort reopenTransferPort(PortOpener& opener, const std::string& name, const
 }
 
 std::unique_ptr<ByteLink> openFixedRatePort(PortOpener& opener, const std::string& name, int baudRate,
-                                            std::optional<Message>& failure) {
+                                            std::optional<Message>& failure, bool* portMissing) {
     PortOpenRequest request;
     request.path = name;
     request.line = LineSettings{baudRate, 8, Parity::None, 1};
     PortOpenError error;
     std::unique_ptr<ByteLink> link = opener.open(request, error);
     if (!link) failure = portFailureMessage(Message{texts::FixedRatePortOpenFailed, {name}}, name, error);
+    if (portMissing) *portMissing = !link && error.missing;
     return link;
 }
 

@@ -83,9 +83,10 @@ OpenedPort openTransferPortOrChoose(SerialPorts& state,
 OpenedPort reopenTransferPort(PortOpener& opener, const std::string& name, const SerialSettings& settings);
 
 // The Debug command's port: `name` at `baudRate`, 8 data bits, no parity, one
-// stop bit. On failure `failure` holds "Failed to open the serial port ...".
+// stop bit. On failure `failure` holds "Failed to open the serial port ...",
+// and *portMissing (when given) whether the device is gone.
 std::unique_ptr<ByteLink> openFixedRatePort(PortOpener& opener, const std::string& name, int baudRate,
-                                            std::optional<Message>& failure);
+                                            std::optional<Message>& failure, bool* portMissing = nullptr);
 
 // The message of a failed open: the text of its stage, then the system's
 // reason and the advice that fits: a device held by another program names that

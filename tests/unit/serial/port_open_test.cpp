@@ -192,5 +192,20 @@ TEST(FixedRatePort, OpensAtTheGivenRateEightNOneAndNamesThePortOnFailure) {
     EXPECT_EQ(failure->text(), "Failed to open the serial port /dev/ttyACM0 \n\nDevice or resource busy");
 }
 
+// The Debug command asks for another port when its port is gone, and only then.
+TEST(FixedRatePort, SaysWhetherThePortIsGone) {
+    RecordingOpener opener;
+    std::optional<Message> failure;
+    bool missing = true;
+    EXPECT_TRUE(openFixedRatePort(opener, "/dev/ttyACM0", 19200, failure, &missing));
+    EXPECT_FALSE(missing);
+    opener.failWith = PortOpenError{Stage::Open, "Permission denied", true, "dialout"};
+    EXPECT_FALSE(openFixedRatePort(opener, "/dev/ttyACM0", 19200, failure, &missing));
+    EXPECT_FALSE(missing);
+    opener.failWith = PortOpenError{Stage::Open, "No such file or directory", false, "", false, 0, "", true};
+    EXPECT_FALSE(openFixedRatePort(opener, "/dev/ttyACM0", 19200, failure, &missing));
+    EXPECT_TRUE(missing);
+}
+
 }  // namespace
 }  // namespace korvex::serial
