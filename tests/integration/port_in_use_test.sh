@@ -23,8 +23,9 @@ holder_pid=""
 cleanup() {
   [[ -n "$holder_pid" ]] && kill "$holder_pid" 2>/dev/null
   [[ -n "${lock_file:-}" ]] && rm -f "$lock_file"
-  kill "$socat_pid" 2>/dev/null
+  # The simulator first: it serves one end of the pair.
   stop_simulators
+  kill "$socat_pid" 2>/dev/null
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [[ -e "$tmp/a" && -e "$tmp/b" ]] && break; sleep 0.1; done
