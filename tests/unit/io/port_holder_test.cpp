@@ -61,6 +61,19 @@ TEST_F(HolderFolder, ALiveLockFileNamesItsProgramAndAStaleOneNothing) {
     EXPECT_EQ(findPortHolder(device, places_), std::nullopt);
 }
 
+// A busy device (opened exclusively by another program) names the process
+// whose open descriptors include it.
+TEST_F(HolderFolder, AnOpenDescriptorNamesItsProcess) {
+    const fs::path device = root_ / "ttyBusy0";
+    write(device, "");
+    write(root_ / "proc" / "4242" / "comm", "picocom\n");
+    fs::create_directories(root_ / "proc" / "4242" / "fd");
+    fs::create_symlink("/dev/null", root_ / "proc" / "4242" / "fd" / "0");
+    EXPECT_EQ(findPortHolder(device.string(), places_), std::nullopt);
+    fs::create_symlink(device, root_ / "proc" / "4242" / "fd" / "3");
+    EXPECT_EQ(findPortHolder(device.string(), places_), (PortHolder{4242, "picocom"}));
+}
+
 // A pseudo-terminal locked with flock through another open file description:
 // the system's /proc/locks names this process, and the opener reports the
 // port in use, not a permission to ask for.
