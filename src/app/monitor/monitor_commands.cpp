@@ -19,7 +19,7 @@ void openMonitorModify(const DebugCommandContext& c) {
     MonitorDialog dialog(s.parent, s.ui, s.opener, c.sockets);
     dialog.setProject(&s.project, c.projectPath);
     if (mode == monitor::MonitorMode::Serial) {
-        if (!dialog.openSerial(s.ports)) return;
+        if (!dialog.openSerial(s.ports, [&] { return choosePortAgain(s); })) return;
     } else if (mode == monitor::MonitorMode::Ethernet) {
         bool accepted = false;
         {

@@ -82,19 +82,29 @@ MonitorDialog::~MonitorDialog() {
 }
 
 bool MonitorDialog::openSerial(const serial::SerialPorts& ports) {
+    serial::SerialPorts state = ports;
+    return openSerial(state, {});
+}
+
+bool MonitorDialog::openSerial(serial::SerialPorts& ports, const std::function<bool()>& choosePort) {
     mode_ = monitor::MonitorMode::Serial;
     session_.emplace(*mode_);
-    std::optional<Message> failure;
-    worker_->openPort([&](serial::PortOpener& opener) {
-        monitor::MonitorPortOpen opened = monitor::openMonitorPort(opener, ports);
-        failure = opened.failure;
-        serial::OpenedPort out;
-        out.link = std::move(opened.link);
-        out.name = opened.name;
-        return out;
-    });
-    if (failure) {
-        operator_.showMessage(*failure);
+    const auto open = [this](const serial::SerialPorts& state) {
+        return worker_->openPort([&](serial::PortOpener& opener) {
+            monitor::MonitorPortOpen opened = monitor::openMonitorPort(opener, state);
+            serial::OpenedPort out;
+            out.link = std::move(opened.link);
+            out.name = opened.name;
+            out.failure = opened.failure;
+            out.portMissing = opened.portMissing;
+            out.closesWindow = !out.link;
+            return out;
+        });
+    };
+    const serial::OpenedPort opened =
+        choosePort ? serial::openTransferPortOrChoose(ports, open, choosePort) : open(ports);
+    if (opened.closesWindow) {
+        if (opened.failure) operator_.showMessage(*opened.failure);
         return false;
     }
     linkLost_ = false;

@@ -48,6 +48,10 @@ public:
     // Serial mode: opens the chosen port at 115200 and starts the pump. False,
     // after the failure's message, when the window must not be shown.
     bool openSerial(const serial::SerialPorts& ports);
+    // The same, where a port that has gone shows the port dialog through
+    // `choosePort` (true when the user confirmed a port) instead of its
+    // message, and the port chosen there is opened.
+    bool openSerial(serial::SerialPorts& ports, const std::function<bool()>& choosePort);
     // Ethernet mode after the device search: false when the search was
     // cancelled. Otherwise the stream to `gateway` starts; a socket that cannot
     // be opened or a start frame that cannot be sent leave the list empty
