@@ -13,6 +13,8 @@
 namespace korvex::app {
 namespace {
 
+// Narrower than this, the list is better read in the dock.
+constexpr QSize kSmallestBeside(360, 240);
 // The dock takes at most this share of the main window's width.
 constexpr double kDockShareMax = 0.45;
 
@@ -56,8 +58,8 @@ void inFrontOf(QWidget* result, QWidget* producer) {
 void showResultWindow(QWidget* result) {
     QWidget* main = result->parentWidget() ? result->parentWidget()->window() : nullptr;
     if (main) {
-        const QRect spot = besideGeometry(main->frameGeometry(), result->size(), result->minimumSizeHint(),
-                                          availableAreaOf(main));
+        const QSize smallest = result->minimumSizeHint().expandedTo(kSmallestBeside);
+        const QRect spot = besideGeometry(main->frameGeometry(), result->size(), smallest, availableAreaOf(main));
         if (spot.isValid()) {
             result->setGeometry(spot);
         } else if (auto* frame = qobject_cast<QMainWindow*>(main)) {
