@@ -16,6 +16,8 @@ shot() {
 shot docs/main-window.png --select "Subnet/Node-1/Read Holding Registers"
 QT_SCALE_FACTOR=2 shot docs/main-window-scale2.png --select "Subnet/Node-1/Read Holding Registers"
 shot docs/conflict-view.png --conflict-view
+# Every tool-bar command on a 1366 x 768 screen.
+xvfb-run -a -s "-screen 0 1366x768x24" "$exe" --no-splash --screenshot docs/toolbar-1366x768.png
 # The download and upload windows at the end of a run against korvex-gatewaysim,
 # taken by their GUI test.
 xvfb-run -a -s "-screen 0 1440x900x24" env -u QT_QPA_PLATFORM KORVEX_SCREENSHOT_DIR=docs \

@@ -48,11 +48,12 @@ namespace korvex::app {
 namespace {
 
 constexpr QSize kInitialSize(1440, 768);
-constexpr QSize kMinimumSize(1050, 700);
-constexpr QSize kToolButtonSize(90, 60);
+constexpr QSize kToolButtonSize(56, 60);  // the narrowest button
 constexpr int kPromptHeight = 240;
 // The tree pane never takes more than this share of the window's width.
 constexpr double kTreeShareMax = 0.45;
+// Nor the prompt pane more than this share of its height.
+constexpr double kPromptShareMax = 0.25;
 
 // Menu text without the mnemonic marks and the shortcut part, for tips.
 QString plainText(const Text& t) {
@@ -78,9 +79,10 @@ MainWindow::MainWindow(UiServices& ui, RecentFiles& recent, QWidget* parent)
     // The usual sizes, made smaller where the screen's available area is smaller
     // (a high scale factor shrinks it in logical pixels), so the whole window,
     // title bar included, is on the screen and can be made to fit.
+    // The minimum is what the content needs (the layout's own), so a window
+    // remembered at another scale factor can be made as small as it was.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kInitialSize + kFrameAllowance);
-    setMinimumSize(fittedSize(kMinimumSize, area.size()));
     setGeometry(centredGeometry(kInitialSize, area));
 
     grid_ = new PropertyGrid(this);
@@ -186,6 +188,9 @@ void MainWindow::createActions() {
     for (const auto& [key, id] : keys) {
         auto* shortcut = new QShortcut(key, this);
         QAction* a = action(id);
+        // The menu shows the key after a tab where the text does not name it.
+        if (!a->text().contains(QLatin1Char('\t')))
+            a->setText(a->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
         connect(shortcut, &QShortcut::activated, a, [a] {
             if (a->isEnabled()) a->trigger();
         });
@@ -289,7 +294,10 @@ void MainWindow::createToolBar() {
         a->setToolTip(qtext(caption));
         toolBar_->addAction(a);
         if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(a))) {
-            button->setFixedSize(kToolButtonSize);
+            // As wide as its caption needs, so every command fits a 1366 pixel
+            // wide screen in one row.
+            const int captionWidth = button->fontMetrics().horizontalAdvance(button->text()) + 16;
+            button->setFixedSize(std::max(kToolButtonSize.width(), captionWidth), kToolButtonSize.height());
             button->setObjectName(QStringLiteral("tb%1").arg(static_cast<int>(id)));
         }
     }
@@ -347,7 +355,7 @@ void MainWindow::createPanes() {
 
     resizeDocks({treeDock_}, {280}, Qt::Horizontal);
     // A quarter of a small window at most, so the grid keeps most of it.
-    resizeDocks({promptDock_}, {std::min(kPromptHeight, height() / 4)}, Qt::Vertical);
+    resizeDocks({promptDock_}, {std::min(kPromptHeight, static_cast<int>(height() * kPromptShareMax))}, Qt::Vertical);
 
     connect(treeDock_, &QDockWidget::visibilityChanged, this,
             [this] { action(Cmd::ViewTree)->setChecked(!treeDock_->isHidden()); });
@@ -411,12 +419,14 @@ bool MainWindow::restoreLayout(QSettings& settings) {
     const std::optional<RememberedLayout> layout = readRememberedLayout(settings);
     if (!layout) return false;
     bool used = false;
-    if (fitsAScreen(layout->geometry, availableScreenAreas())) {
-        setGeometry(layout->geometry);
+    // A geometry from a larger screen or another scale factor is made to fit.
+    if (const QRect geometry = fittedGeometry(layout->geometry, availableScreenAreas()); geometry.isValid()) {
+        setGeometry(geometry);
         used = true;
     }
     if (!layout->panes.isEmpty() && restoreState(layout->panes)) {
         treePaneFitted_ = true;
+        panesToFit_ = true;
         used = true;
     }
     action(Cmd::ViewTree)->setChecked(!treeDock_->isHidden());
@@ -426,6 +436,16 @@ bool MainWindow::restoreLayout(QSettings& settings) {
         used = true;
     }
     return used;
+}
+
+void MainWindow::fitRestoredPanes() {
+    // Remembered pane sizes keep to the shares a new window gives them, so the
+    // grid keeps most of a smaller window.
+    panesToFit_ = false;
+    const int tree = fittedPaneSize(treeDock_->width(), width(), kTreeShareMax);
+    if (tree < treeDock_->width()) resizeDocks({treeDock_}, {tree}, Qt::Horizontal);
+    const int prompt = fittedPaneSize(promptDock_->height(), height(), kPromptShareMax);
+    if (prompt < promptDock_->height()) resizeDocks({promptDock_}, {prompt}, Qt::Vertical);
 }
 
 void MainWindow::saveLayout(QSettings& settings) const {
@@ -487,6 +507,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) updateLockIndicators();
     } else if (event->type() == QEvent::WindowActivate && watched == this) {
         updateLockIndicators();
+    } else if (event->type() == QEvent::Show && watched == this && panesToFit_) {
+        fitRestoredPanes();
     }
     if (event->type() == QEvent::MouseButtonPress && grid_ && grid_->editOpen()) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -595,6 +617,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     commitPendingEdit();
     if (confirmDiscard()) {
         editor_->closeDialogs();
+        // A comparison beside the window would keep the program running.
+        if (compareWindow_) compareWindow_->close();
         event->accept();
     } else {
         event->ignore();

@@ -190,6 +190,7 @@ private:
     // Once, for the first project shown: the tree pane as wide as its longest
     // item text (a remembered layout or the user's own width is kept).
     void fitTreePane();
+    void fitRestoredPanes();
     void updateLockIndicators();
     QAction* addCommand(Cmd id, const Text& text, const char* icon, void (MainWindow::*slot)());
     void rebuildRecentMenu();
@@ -239,6 +240,7 @@ private:
     bool defaultNodeAdded_ = false;
     net::EthernetTarget ethernetTarget_;  // the Ethernet link state, kept for the whole run
     bool treePaneFitted_ = false;
+    bool panesToFit_ = false;  // restored pane sizes wait for the window's size
     QString documentPath_;
 
     ConfigTree* tree_ = nullptr;

@@ -38,6 +38,56 @@ bool fitsAScreen(const QRect& geometry, const QList<QRect>& availableAreas) {
                        [&](const QRect& area) { return area.contains(geometry); });
 }
 
+QRect fittedGeometry(const QRect& remembered, const QList<QRect>& availableAreas) {
+    if (!remembered.isValid() || availableAreas.isEmpty()) return {};
+    if (fitsAScreen(remembered, availableAreas)) return remembered;
+    QRect area = availableAreas.first();
+    qint64 overlap = 0;
+    for (const QRect& candidate : availableAreas) {
+        const QRect common = candidate.intersected(remembered);
+        const qint64 size = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (size > overlap) {
+            overlap = size;
+            area = candidate;
+        }
+    }
+    const QSize size = fittedSize(remembered.size(), area.size());
+    // The frame's sides take half the allowance's width each; its title bar
+    // most of the height (as for a centred window).
+    const int side = kFrameAllowance.width() / 2;
+    const int titleRoom = kFrameAllowance.height() - side;
+    const auto placed = [](int at, int low, int high) { return high < low ? low : std::clamp(at, low, high); };
+    const int x = placed(remembered.x(), area.left() + side, area.right() + 1 - side - size.width());
+    const int y = placed(remembered.y(), area.top() + titleRoom, area.bottom() + 1 - side - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
+int fittedPaneSize(int remembered, int windowExtent, double share) {
+    const int most = std::max(1, static_cast<int>(windowExtent * share));
+    return std::clamp(remembered, 1, most);
+}
+
+QRect besideGeometry(const QRect& mainFrame, QSize wanted, QSize minimum, const QRect& available) {
+    const int side = kFrameAllowance.width() / 2;
+    const int titleRoom = kFrameAllowance.height() - side;
+    const int top = std::max(mainFrame.top(), available.top()) + titleRoom;
+    const int height = std::min(wanted.height(), available.bottom() + 1 - side - top);
+    if (height < minimum.height()) return {};
+    // The room between the main window's frame and the screen's edge, less
+    // the new window's own frame.
+    const int rightRoom = available.right() - mainFrame.right() - 2 * side;
+    const int leftRoom = mainFrame.left() - available.left() - 2 * side;
+    if (rightRoom >= minimum.width()) {
+        const int width = std::min(wanted.width(), rightRoom);
+        return QRect(mainFrame.right() + 1 + side, top, width, height);
+    }
+    if (leftRoom >= minimum.width()) {
+        const int width = std::min(wanted.width(), leftRoom);
+        return QRect(mainFrame.left() - side - width, top, width, height);
+    }
+    return {};
+}
+
 QList<QRect> availableScreenAreas() {
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens()) areas.append(screen->availableGeometry());

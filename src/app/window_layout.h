@@ -30,6 +30,23 @@ QRect centredGeometry(QSize wanted, const QRect& available);
 // of one of the screens.
 bool fitsAScreen(const QRect& geometry, const QList<QRect>& availableAreas);
 
+// A remembered geometry on the screens now attached: kept where it fits one,
+// otherwise made smaller where it is too large for the screen it overlaps most
+// (the first when it overlaps none) and moved onto it, frame included. An
+// invalid geometry gives an invalid one.
+QRect fittedGeometry(const QRect& remembered, const QList<QRect>& availableAreas);
+
+// A remembered pane size along one side of a window `windowExtent` long: at
+// most `share` of it.
+int fittedPaneSize(int remembered, int windowExtent, double share);
+
+// Where a window of `wanted` size goes beside a main window whose frame is
+// `mainFrame`, on the screen area `available`: to its right, else to its left,
+// at the main window's top, narrowed (down to `minimum`) and shortened to the
+// room there. Invalid when neither side has room: the window would cover the
+// main window.
+QRect besideGeometry(const QRect& mainFrame, QSize wanted, QSize minimum, const QRect& available);
+
 // The available areas of the screens now attached.
 QList<QRect> availableScreenAreas();
 

@@ -112,6 +112,8 @@ SerialByteLink::~SerialByteLink() = default;
 
 bool SerialByteLink::isOpen() const { return !failed_ && port_->isOpen(); }
 
+int SerialByteLink::descriptor() const { return port_->isOpen() ? static_cast<int>(port_->handle()) : -1; }
+
 void SerialByteLink::close() {
     if (port_->isOpen()) port_->close();
 }

@@ -51,6 +51,8 @@ public:
     const serial::LineSettings& settings() const { return settings_; }
     // The reason of the last failure of the open link (empty while it works).
     const std::string& lastError() const { return lastError_; }
+    // The system's descriptor of the open port (-1 when closed).
+    int descriptor() const;
     // Closes the port; isOpen() is false afterwards.
     void close();
 

@@ -27,6 +27,7 @@ MonitorPortOpen openMonitorPort(serial::PortOpener& opener, const serial::Serial
     if (error.stage == serial::PortOpenError::Stage::WriteLineState)
         stage = Message{texts::PortLineStateWriteFailed, {}};
     out.failure = serial::portFailureMessage(stage, *name, error);
+    out.portMissing = error.missing;
     return out;
 }
 

@@ -15,6 +15,7 @@ struct MonitorPortOpen {
     std::unique_ptr<serial::ByteLink> link;
     std::string name;                // the port opened or tried
     std::optional<Message> failure;  // shown, then the window closes
+    bool portMissing = false;        // the device is gone (unplugged since chosen)
 };
 
 // The chosen port at 115200 baud, 8 data bits, no parity, the settings' stop

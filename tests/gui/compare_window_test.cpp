@@ -4,6 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +17,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "app/compare/compare_command.h"
 #include "app/compare/compare_window.h"
 #include "app/editor/property_grid.h"
 #include "app/main_window.h"
@@ -79,6 +85,83 @@ private slots:
         QCOMPARE(w.project().subnet(0).commands[1].dataCount, before.subnet(0).commands[1].dataCount);
         QCOMPARE(w.project().subnet(0).nodeCount, before.subnet(0).nodeCount);
         QVERIFY(!w.project().modified);
+    }
+
+    // With room on the screen the comparison opens beside the main window;
+    // without, in a dock at its right: never over the grid.
+    void comparisonOpensBesideTheMainWindowOrDocked_data() {
+        QTest::addColumn<bool>("room");
+        QTest::newRow("room beside") << true;
+        QTest::newRow("no room beside") << false;
+    }
+
+    void comparisonOpensBesideTheMainWindowOrDocked() {
+        QFETCH(bool, room);
+        QTemporaryDir dir;
+        ScriptedUi ui;
+        RecentFiles recent(false);
+        MainWindow w(ui, recent);
+        w.newProject();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (room) w.setGeometry(area.left() + 8, area.top() + 40, area.width() / 3, area.height() - 60);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString same = dir.filePath(QStringLiteral("same.kvx"));
+        QVERIFY(!writeProject(toPathBytes(same), w.project()));
+        ui.openPaths.enqueue(same);
+        w.action(Cmd::CompareWithFile)->trigger();
+        CompareWindow* window = w.compareWindow();
+        QVERIFY(window);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->isWindow(), room);
+        if (room) {
+            QVERIFY(!window->frameGeometry().intersects(w.frameGeometry()));
+            QVERIFY(area.contains(window->geometry()));
+        } else {
+            auto* dock = w.findChild<QDockWidget*>(QStringLiteral("compareDock"));
+            QVERIFY(dock && dock->isAncestorOf(window));
+            QTRY_VERIFY(window->isVisible());
+            const QRect grid(w.grid()->mapTo(&w, QPoint(0, 0)), w.grid()->size());
+            const QRect shown(window->mapTo(&w, QPoint(0, 0)), window->size());
+            QVERIFY(!grid.intersects(shown));
+            // Close ends the dock with it.
+            window->close();
+            QTRY_VERIFY(!w.findChild<QDockWidget*>(QStringLiteral("compareDock")));
+        }
+    }
+
+    // A result that a modal window produced (Compare with Gateway's upload
+    // window) is in front of it and not blocked by it; once that window has
+    // gone, it belongs to the main window again.
+    void aResultOpensInFrontOfTheWindowThatProducedIt() {
+        ScriptedUi ui;
+        RecentFiles recent(false);
+        MainWindow w(ui, recent);
+        w.newProject();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        w.setGeometry(area.left() + 8, area.top() + 40, area.width() / 3, area.height() - 60);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QDialog producer(&w);
+        QPointer<CompareWindow> result;
+        QWindow* inFrontOf = nullptr;
+        bool blocked = true;
+        QTimer::singleShot(0, &producer, [&] {
+            result = showGatewayComparison(&w, CompareResult{});
+            QCoreApplication::processEvents();
+            inFrontOf = result->windowHandle()->transientParent();
+            // Qt blocks every window but the modal one and those it is the
+            // (transient) ancestor of.
+            blocked = !producer.windowHandle()->isAncestorOf(result->windowHandle(), QWindow::IncludeTransients);
+            producer.accept();
+        });
+        producer.exec();
+        QVERIFY(result);
+        QCOMPARE(inFrontOf, producer.windowHandle());
+        QVERIFY(!blocked);
+        QVERIFY(result->isVisible());
+        QCOMPARE(result->windowHandle()->transientParent(), w.windowHandle());
+        result->close();
     }
 
     void sameFileAndUnreadableFile() {

@@ -84,7 +84,8 @@ private slots:
         MainWindow& w = openWindow();
         QCOMPARE(w.action(Cmd::New)->text(), QStringLiteral("New(&N)\tCtrl+N"));
         QCOMPARE(w.action(Cmd::AddNode)->text(), QStringLiteral("Add    Node"));
-        QCOMPARE(w.action(Cmd::SerialConnection)->text(), QStringLiteral("Serial Connection "));
+        // The command's own text, then its key as the menu shows it.
+        QCOMPARE(w.action(Cmd::SerialConnection)->text(), QStringLiteral("Serial Connection \tCtrl+P"));
         QCOMPARE(w.action(Cmd::About)->text(), QStringLiteral("About "));
         const QList<QAction*> buttons = w.toolBar()->actions();
         QCOMPARE(buttons.size(), 15);

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QUrl>
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(opener_->requests[0].line.baudRate, 115200);
         QCOMPARE(headers(dialog->list()), (QStringList{"Status", "Slave Address", "Starting Address",
                                                        "Data/Exception Code", "Values"}));
-        QCOMPARE(dialog->list()->columnWidth(3), 300);
+        QVERIFY(dialog->list()->columnWidth(3) >= 300);  // and whatever room the list has beyond
         QCOMPARE(dialog->addressEdit()->text(), QStringLiteral("4000"));
         QCOMPARE(dialog->dataEdit()->text(), QStringLiteral("00 01 02 03"));
 
@@ -230,6 +231,33 @@ private slots:
         dialog->exitButton()->click();
         QVERIFY(!dialog->pumpRunning());
         QCOMPARE(link->sendCount(), size_t(3));
+    }
+
+    // Wider or narrower, only the Data column changes, and the columns fill the
+    // list as long as the others fit.
+    void monitorDataColumnTakesTheWidthTheWindowGains() {
+        auto link = std::make_shared<ScriptedLink>();
+        auto dialog = serialMonitor(link);
+        QVERIFY(dialog);
+        QTableWidget* list = dialog->list();
+        const auto widths = [list] {
+            QList<int> out;
+            for (int c = 0; c < list->columnCount(); ++c) out.append(list->columnWidth(c));
+            return out;
+        };
+        QCoreApplication::processEvents();
+        const QList<int> before = widths();
+        const int viewport = list->viewport()->width();
+        dialog->resize(dialog->width() + 240, dialog->height());
+        QTRY_COMPARE(list->viewport()->width(), viewport + 240);
+        QList<int> expected = before;
+        expected[3] += 240;
+        QCOMPARE(widths(), expected);
+        int total = 0;
+        for (int w : widths()) total += w;
+        QCOMPARE(total, list->viewport()->width());
+        dialog->resize(dialog->width() - 240, dialog->height());
+        QTRY_COMPARE(widths(), before);
     }
 
     void serialMonitorThatCannotOpenItsPortSaysSoAndDoesNotOpen() {
@@ -619,6 +647,63 @@ private slots:
         link->feed(masterReport(0, 5, 3, 0x10, {}));
         QTRY_COMPARE(dialog->list()->rowCount(), 1);
         QCOMPARE(dialog->list()->item(0, 0)->text(), QStringLiteral("1"));
+    }
+
+    // While the user looks at a row (clicked, or scrolled away from the top)
+    // new rows wait above the view and a line counts them; a click on the line
+    // or a return to the top shows them and follows the newest again.
+    void debugListHoldsStillWhileTheUserLooksAtARow() {
+        auto link = debugGateway(5, 3, 0);
+        auto dialog = debugMonitor(link);
+        QVERIFY(dialog);
+        QTableWidget* list = dialog->list();
+        QPushButton* line = dialog->newRowsLine();
+        QTRY_COMPARE(link->sent().size(), size_t(2));
+        int reports = 0;
+        const auto feed = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                link->feed(masterReport(0, 5, 3, 0x10, {static_cast<std::uint8_t>(reports)}));
+                ++reports;
+                QTRY_COMPARE(list->rowCount(), reports);
+            }
+        };
+        const auto topIndex = [list] { return list->item(list->rowAt(0), 0)->text(); };
+        feed(30);
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        QVERIFY(!line->isVisible());
+        QCOMPARE(topIndex(), QStringLiteral("30"));
+
+        // A click on the fourth row: the rows stay where they are.
+        QTableWidgetItem* clicked = list->item(3, 0);
+        const QRect where = list->visualItemRect(clicked);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where.center());
+        QCOMPARE(clicked->text(), QStringLiteral("27"));
+        feed(3);
+        QCOMPARE(topIndex(), QStringLiteral("30"));
+        QCOMPARE(list->visualItemRect(clicked), where);
+        QCOMPARE(list->itemAt(where.center()), clicked);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), qtext(Message{texts::DebugNewRowsWaiting, {"3"}}));
+
+        // The line shows them: the newest on top again, and following.
+        line->click();
+        QVERIFY(!line->isVisible());
+        QCOMPARE(topIndex(), QStringLiteral("33"));
+        feed(1);
+        QCOMPARE(topIndex(), QStringLiteral("34"));
+
+        // Scrolled down by the user: held; back at the top: following.
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const QString shown = topIndex();
+        feed(1);
+        QCOMPARE(topIndex(), shown);
+        QCOMPARE(line->text(), qtext(Message{texts::DebugNewRowWaiting, {}}));
+        bar->setValue(0);
+        QVERIFY(!line->isVisible());
+        QCOMPARE(topIndex(), QStringLiteral("35"));
+        feed(1);
+        QCOMPARE(topIndex(), QStringLiteral("36"));
     }
 
     void debugMonitorSlaveLayoutHasThreeColumns() {

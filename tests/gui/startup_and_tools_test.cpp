@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -110,6 +113,42 @@ private slots:
         QCOMPARE(o.screenshot, QStringLiteral("shot.png"));
         QVERIFY(o.file.isEmpty());
         QVERIFY(!parseStartupOptions({QStringLiteral("korvex"), QStringLiteral("--bogus")}).error.isEmpty());
+    }
+
+    // Every command with a key shows it in its menu, the texts that name their
+    // own key (File, Undo) once.
+    void menusShowTheirShortcuts_data() {
+        QTest::addColumn<Cmd>("command");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("New") << Cmd::New << QStringLiteral("Ctrl+N");
+        QTest::newRow("Open") << Cmd::Open << QStringLiteral("Ctrl+O");
+        QTest::newRow("Save") << Cmd::Save << QStringLiteral("Ctrl+S");
+        QTest::newRow("Undo") << Cmd::Undo << QStringLiteral("Ctrl+Z");
+        QTest::newRow("Redo") << Cmd::Redo << QStringLiteral("Ctrl+Y");
+        QTest::newRow("Serial Connection") << Cmd::SerialConnection << QStringLiteral("Ctrl+P");
+        QTest::newRow("Ethernet Connection") << Cmd::EthernetConnection << QStringLiteral("Ctrl+Q");
+        QTest::newRow("Upload") << Cmd::Upload << QStringLiteral("Ctrl+U");
+        QTest::newRow("Download") << Cmd::Download << QStringLiteral("Ctrl+D");
+        QTest::newRow("Conflict Detection") << Cmd::ConflictDetection << QStringLiteral("Ctrl+T");
+        QTest::newRow("Export EXCEL") << Cmd::ExportExcel << QStringLiteral("Ctrl+E");
+        QTest::newRow("Debug") << Cmd::Debug << QStringLiteral("Ctrl+K");
+        QTest::newRow("Calculate Mapping") << Cmd::CalculateMapping << QStringLiteral("Ctrl+M");
+    }
+
+    void menusShowTheirShortcuts() {
+        QFETCH(Cmd, command);
+        QFETCH(QString, key);
+        MainWindow& w = openWindow();
+        QAction* a = w.action(command);
+        bool inAMenu = false;
+        for (QAction* top : w.menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(a)) inAMenu = true;
+        QVERIFY(inAMenu);
+        const QStringList parts = a->text().split(QLatin1Char('\t'));
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(1), key);
+        // A tool button's caption stays without it.
+        if (w.toolBar()->actions().contains(a)) QVERIFY(!a->iconText().contains(key));
     }
 
     void connectionCommandsFollowDeviceKind_data() {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
@@ -387,6 +388,53 @@ private slots:
         const WindowEnd plain = runTransfer(*w, Cmd::Download, QString(), false);
         QVERIFY(plain.seen);
         QVERIFY(!plain.readBackShown);
+    }
+
+    // The chosen port is gone (an adapter unplugged, a path that no longer
+    // exists): instead of its message the port dialog opens again, and the
+    // port chosen there is used.
+    void aPortGoneSinceItWasChosenOpensThePortDialog() {
+        Simulator sim({QStringLiteral("--device-type"), QStringLiteral("4"), QStringLiteral("--firmware"),
+                       QStringLiteral("6.0")});
+        QVERIFY(!sim.path().isEmpty());
+        const QString gone = dir_->filePath(QStringLiteral("unplugged-adapter"));
+        auto w = std::make_unique<MainWindow>(*ui_, *recent_);
+        w->setPortSource(&noPorts_);
+        w->addSerialPorts({gone, sim.path()});
+        w->newProject();
+        w->show();
+
+        QStringList dialogs;  // the port each port dialog showed
+        bool started = false;
+        bool finished = false;
+        QString status;
+        QTimer driver;
+        driver.setInterval(20);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* ports = qobject_cast<PortDialog*>(modal)) {
+                dialogs.append(ports->portBox()->currentText());
+                if (dialogs.size() == 2) ports->portBox()->setCurrentIndex(1);
+                ports->okButton()->click();
+            } else if (auto* window = qobject_cast<TransferWindow*>(modal)) {
+                if (!started) {
+                    started = true;
+                    connect(window, &TransferWindow::runFinished, this, [&finished] { finished = true; });
+                    window->startButton()->click();
+                } else if (finished && !window->running()) {
+                    status = window->statusText();
+                    window->exitButton()->click();
+                }
+            }
+        });
+        driver.start();
+        w->action(Cmd::Upload)->trigger();
+
+        // The first transfer's choice, then the dialog again for the gone port.
+        QCOMPARE(dialogs, (QStringList{gone, gone}));
+        QCOMPARE(status, qtext(texts::UploadSuccessful));
+        QVERIFY2(ui_->boxes.isEmpty(), qPrintable(ui_->boxTexts().join(QLatin1Char('|'))));
+        QCOMPARE(serial::chosenPortName(w->serialPorts()).value_or(""), sim.path().toStdString());
     }
 
     void refusesAGatewayOfAnotherType() {

@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -74,8 +76,13 @@ private slots:
         // Where the screen has room, the usual sizes stay.
         if (area.width() >= 1440 + kFrameAllowance.width() && area.height() >= 768 + kFrameAllowance.height())
             QCOMPARE(w->size(), QSize(1440, 768));
-        if (area.width() >= 1050 + kFrameAllowance.width() && area.height() >= 700 + kFrameAllowance.height())
-            QCOMPARE(w->minimumSize(), QSize(1050, 700));
+        // The minimum is what the content needs, not a fixed or remembered size:
+        // on a screen at scale 1 a window as large as it was at scale 2 can be had.
+        if (area.width() >= 1366) {
+            const QSize atScale2 = fittedSize(QSize(1440, 768), area.size() / 2);
+            QVERIFY2(w->minimumSize().width() <= atScale2.width() && w->minimumSize().height() <= atScale2.height(),
+                     qPrintable(describe(QRect(QPoint(), w->minimumSize()))));
+        }
         // The window can be made as small as its minimum (its panes and tool bar
         // do not hold it larger), and then it still fits.
         w->resize(w->minimumSize());
@@ -113,27 +120,97 @@ private slots:
         QVERIFY(!w->action(Cmd::ViewPrompt)->isChecked());
     }
 
-    void rememberedGeometryThatFitsNoScreenIsIgnored_data() {
+    void rememberedGeometryThatDoesNotFitIsFittedToTheScreen_data() {
         QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("used");
         const QRect area = available();
-        QTest::newRow("beyond the right edge") << QRect(area.right() + 200, area.top() + 50, 400, 300);
-        QTest::newRow("larger than the screen") << QRect(area.topLeft(), area.size() + QSize(100, 100));
-        QTest::newRow("partly off the top") << QRect(area.left() + 10, area.top() - 100, 400, 300);
-        QTest::newRow("empty") << QRect();
+        QTest::newRow("beyond the right edge") << QRect(area.right() + 200, area.top() + 50, 400, 360) << true;
+        QTest::newRow("larger than the screen") << QRect(area.topLeft(), area.size() + QSize(100, 100)) << true;
+        QTest::newRow("from twice the scale factor")
+            << QRect(area.topLeft() * 2, QSize(1440, 768).expandedTo(area.size() * 2)) << true;
+        QTest::newRow("partly off the top") << QRect(area.left() + 10, area.top() - 100, 400, 360) << true;
+        QTest::newRow("empty") << QRect() << false;
     }
 
-    void rememberedGeometryThatFitsNoScreenIsIgnored() {
+    void rememberedGeometryThatDoesNotFitIsFittedToTheScreen() {
         QFETCH(QRect, geometry);
+        QFETCH(bool, used);
         QSettings settings(settingsFile(), QSettings::IniFormat);
         RememberedLayout layout;
         layout.geometry = geometry;
         writeRememberedLayout(settings, layout);
         auto w = makeWindow();
         const QRect before = w->geometry();
-        QVERIFY(!w->restoreLayout(settings));
-        QCOMPARE(w->geometry(), before);
+        QCOMPARE(w->restoreLayout(settings), used);
         showAndWait(*w);
-        QVERIFY(available().contains(w->frameGeometry()));
+        QVERIFY2(available().contains(w->frameGeometry()), qPrintable(describe(w->frameGeometry())));
+        // Made smaller only where it is too large, never taken whole.
+        if (used) QCOMPARE(w->size(), fittedSize(geometry.size(), available().size()));
+        else QCOMPARE(w->geometry(), before);
+    }
+
+    // Pane sizes from a larger window keep to their shares of this one, so the
+    // grid keeps most of it.
+    void rememberedPanesLargerThanTheirShareAreScaledDown() {
+        {
+            QSettings settings(settingsFile(), QSettings::IniFormat);
+            auto w = makeWindow();
+            showAndWait(*w);
+            w->resizeDocks({w->treeDock()}, {w->width() * 7 / 10}, Qt::Horizontal);
+            w->resizeDocks({w->promptDock()}, {w->height() * 6 / 10}, Qt::Vertical);
+            QCoreApplication::processEvents();
+            QVERIFY(w->promptDock()->height() > w->height() / 4);
+            w->saveLayout(settings);
+        }
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        auto w = makeWindow();
+        QVERIFY(w->restoreLayout(settings));
+        showAndWait(*w);
+        // A quarter of the height, or what the pane needs at least.
+        const int promptMost = std::max(w->height() / 4, w->promptDock()->minimumSizeHint().height());
+        QTRY_VERIFY2(w->promptDock()->height() <= promptMost, qPrintable(QString::number(w->promptDock()->height())));
+        QVERIFY(w->treeDock()->width() <= w->width() * 45 / 100);
+        QVERIFY(w->grid()->height() > w->height() / 3);
+    }
+
+    // On a 1366 x 768 screen and wider every command of the tool bar shows
+    // (none behind its overflow menu), each caption whole.
+    void toolBarShowsEveryCommand() {
+        if (available().width() < 1366) QSKIP("a narrower screen keeps commands behind the tool bar's menu");
+        auto w = makeWindow();
+        showAndWait(*w);
+        QToolBar* bar = w->toolBar();
+        for (QAction* a : bar->actions()) {
+            QWidget* button = bar->widgetForAction(a);
+            QVERIFY2(button && button->isVisible(), qPrintable(a->iconText()));
+            QVERIFY(bar->rect().contains(button->geometry()));
+            QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(a->iconText()));
+        }
+        const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(!more || !more->isVisible());
+    }
+
+    // Where a window goes beside the main window (a fixed 1920 x 1040 area).
+    void besideTheMainWindow_data() {
+        QTest::addColumn<QRect>("mainFrame");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("right, whole") << QRect(0, 0, 1000, 800) << QRect(1008, 40, 760, 420);
+        QTest::newRow("right, narrowed") << QRect(0, 0, 1400, 800) << QRect(1408, 40, 504, 420);
+        QTest::newRow("left") << QRect(1100, 100, 820, 800) << QRect(332, 140, 760, 420);
+        QTest::newRow("no room: none") << QRect(200, 0, 1600, 1040) << QRect();
+        QTest::newRow("low: shortened") << QRect(0, 600, 1000, 400) << QRect(1008, 640, 760, 392);
+    }
+
+    void besideTheMainWindow() {
+        QFETCH(QRect, mainFrame);
+        QFETCH(QRect, expected);
+        const QRect area(0, 0, 1920, 1040);
+        const QRect spot = besideGeometry(mainFrame, QSize(760, 420), QSize(300, 200), area);
+        QCOMPARE(spot, expected);
+        if (spot.isValid()) {
+            QVERIFY(!spot.adjusted(-8, -40, 8, 8).intersects(mainFrame));
+            QVERIFY(area.contains(spot.adjusted(-8, -40, 8, 8)));
+        }
     }
 
     void treePaneShowsEveryItemWholeAndKeepsTheUsersWidth() {

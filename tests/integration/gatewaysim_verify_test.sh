@@ -38,6 +38,16 @@ Subnet/Node-1/Read Holding Registers${tab}Number of Data${tab}20${tab}8
 Subnet/Node-1/Read Holding Registers${tab}Number of Bytes${tab}40${tab}16" \
   "$("$cli" diff --gateway count.kvx up.kvx)"
 
+# The README's gateway that acknowledges a download without keeping it
+# (--fault 03=forget): the download succeeds, the read-back lists what the
+# gateway did not keep.
+start_sim forgets --device-type 4 --firmware 6.0 --fault 03=forget || finish
+"$cli" download p.kvx --port "$port" --yes >forget-download.txt 2>&1
+check "download to a forgetting gateway" 0 $?
+check "read-back lists what it did not keep" "differ
+Subnet${tab}Response Timeout(5-60000ms)${tab}300${tab}0
+Subnet${tab}Scan Rate(1-255)${tab}10${tab}0" "$("$cli" verify p.kvx --port "$port" 2>/dev/null)"
+
 # A gateway of another device type: the upload's message, no comparison, exit 1.
 start_sim sim2 --device-type 2 --firmware 6.0 || finish
 out=$("$cli" verify p.kvx --port "$port" 2>err.txt); rc=$?

@@ -8,6 +8,7 @@
 #include "model/texts.h"
 
 #ifdef KORVEX_CLI_WITH_IO
+#include "io/port_opener.h"
 #include "io/serial_byte_link.h"
 #endif
 
@@ -160,9 +161,14 @@ const PlcBlocks* TransferOptions::blocks() const { return dynamic_cast<const Plc
 
 #ifdef KORVEX_CLI_WITH_IO
 std::unique_ptr<serial::ByteLink> openSerialPort(const std::string& path) {
-    std::string reason;
-    auto link = io::SerialByteLink::open(path, serial::LineSettings{}, &reason);
-    if (!link) fail({texts::PortOpenFailed, {path}});
+    io::SerialPortOpener opener;
+    serial::PortOpenError error;
+    auto link = opener.open({path, serial::LineSettings{}, serial::kPortQueueSize}, error);
+    if (!link) {
+        // A port in use or refused says why and what to do; others as ever.
+        const Message stage{texts::PortOpenFailed, {path}};
+        fail(error.inUse || error.permissionDenied ? serial::portFailureMessage(stage, path, error) : stage);
+    }
     return link;
 }
 #endif

@@ -231,6 +231,7 @@ int LineServer::run(const volatile std::sig_atomic_t& stop, int idleSeconds) {
             lastRequestNs = steadyNs();
             readTerminalEvents(lastRequestNs);
         }
+        bool hungUp = !(p[0].revents & POLLIN) && (p[0].revents & (POLLHUP | POLLERR));
         if (p[0].revents & POLLIN) {
             const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
             if (got > 0) {
@@ -239,11 +240,15 @@ int LineServer::run(const volatile std::sig_atomic_t& stop, int idleSeconds) {
                 const auto bytes = std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got));
                 if (verbose_) logFrame(">", bytes);
                 receive(bytes, now);
+            } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                hungUp = true;  // a pseudo-terminal whose other end closed reads EIO
             }
-        } else if (p[0].revents & (POLLHUP | POLLERR)) {
-            // A device whose other end is gone: wait a moment instead of spinning.
+        }
+        if (hungUp) {
+            // A device whose other end is gone: wait a moment instead of
+            // spinning, with the stop signals let in meanwhile.
             const timespec pause{0, 50'000'000};
-            nanosleep(&pause, nullptr);
+            ppoll(nullptr, 0, &pause, &waitMask);
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/compare/gateway_compare_window.h"
+#include "app/compare/result_placement.h"
 #include "app/ethernet/ethernet_compare_dialog.h"
 #include "app/ethernet/search_dialog.h"
 #include "app/qt_text.h"
@@ -27,7 +28,7 @@ CompareWindow* runCompareWithFile(QWidget* parent, UiServices& ui, Operator& op,
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(qtext(texts::CompareWindowTitle) + QStringLiteral(" - ") + path);
     window->showResult(compareProjects(project, *other, options));
-    window->show();
+    showResultWindow(window);
     return window;
 }
 
@@ -35,7 +36,7 @@ CompareWindow* showGatewayComparison(QWidget* parent, const CompareResult& resul
     auto* window = new CompareWindow(parent, CompareWindow::Against::Gateway);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showResult(result);
-    window->show();
+    showResultWindow(window);
     return window;
 }
 
@@ -47,7 +48,7 @@ CommandEnd runCompareWithGateway(const SerialCommandContext& c, const std::funct
         PortDialog dialog(c.parent, c.ports, c.source, c.project.deviceKind, c.op);
         dialog.exec();
     });
-    if (window.openPort(c.ports)) window.exec();
+    if (window.openPort(c.ports, [&] { return choosePortAgain(c); })) window.exec();
     return CommandEnd::Done;
 }
 

@@ -34,7 +34,21 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
 
     list_ = makeReportList(this);
     list_->setMinimumSize(640, 300);
+    // By pixels, so rows that wait hidden above the view take no room in it.
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) { clickRow(row); });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DebugMonitorDialog::onListScrolled);
+    newRows_ = new QPushButton(this);
+    newRows_->setObjectName(QStringLiteral("newRowsLine"));
+    newRows_->setFlat(true);
+    newRows_->setCursor(Qt::PointingHandCursor);
+    newRows_->setStyleSheet(QStringLiteral("text-align: left"));
+    // The line keeps its room while hidden, so the list never moves for it.
+    QSizePolicy keepRoom = newRows_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    newRows_->setSizePolicy(keepRoom);
+    newRows_->hide();
+    connect(newRows_, &QPushButton::clicked, this, &DebugMonitorDialog::followNewest);
     readData_ = new QPlainTextEdit(this);
     readData_->setObjectName(QStringLiteral("readDataBox"));
     readData_->setReadOnly(true);
@@ -62,6 +76,7 @@ DebugMonitorDialog::DebugMonitorDialog(QWidget* parent, UiServices& ui, serial::
 
     auto* buttons = buttonRow({save_, display_, clear_}, {stopDebug_, exit_});
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(newRows_);
     layout->addWidget(list_, 1);
     values_ = new ValueView(this, list_, ui);
     layout->addLayout(values_->layout());
@@ -185,8 +200,14 @@ void DebugMonitorDialog::onReport(const monitor::DebugReport& report, bool displ
     if (report.layout == monitor::DebugLayout::Master) key = monitor::ReportKey{std::nullopt, report.slave, report.start, report.function};
     const ValueView::Decoded decoded = values_->decode(fields, key);
     if (update.insertRow) {
+        const QSignalBlocker still(list_->verticalScrollBar());
         insertReportRow(list_, 0, update.cells, Qt::AlignLeft);
         values_->setRowValues(0, decoded);
+        hold_.rowArrived();
+        if (hold_.held()) {
+            list_->setRowHidden(0, true);
+            showWaitingLine();
+        }
         if (values_->logging() && !values_->log(fields, decoded.key, decoded.text)) {
             const int error = errno;
             const std::string path = values_->logPath();
@@ -210,8 +231,30 @@ void DebugMonitorDialog::onPumpEnded() {
 }
 
 void DebugMonitorDialog::clickRow(int row) {
+    if (row >= 0) hold_.rowClicked();
     if (session_ && row >= 0 && session_->clickRow(static_cast<std::size_t>(row)))
         readData_->setPlainText(fromUtf8(session_->readDataText()));
+}
+
+void DebugMonitorDialog::onListScrolled(int value) {
+    if (scrollingList_) return;
+    if (hold_.scrolled(value == list_->verticalScrollBar()->minimum())) followNewest();
+}
+
+void DebugMonitorDialog::followNewest() {
+    hold_.release();
+    newRows_->hide();
+    scrollingList_ = true;
+    for (int r = 0; r < list_->rowCount(); ++r)
+        if (list_->isRowHidden(r)) list_->setRowHidden(r, false);
+    list_->scrollToTop();
+    scrollingList_ = false;
+}
+
+void DebugMonitorDialog::showWaitingLine() {
+    const std::optional<Message> line = hold_.line();
+    newRows_->setVisible(line.has_value());
+    if (line) newRows_->setText(qtext(*line));
 }
 
 void DebugMonitorDialog::onSend() {
@@ -255,6 +298,7 @@ void DebugMonitorDialog::onClear() {
     session_->clear();
     list_->setRowCount(0);
     readData_->clear();
+    followNewest();
 }
 
 void DebugMonitorDialog::stopLogging() {

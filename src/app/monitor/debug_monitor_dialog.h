@@ -16,6 +16,7 @@
 #include "app/qt_operator.h"
 #include "model/project.h"
 #include "monitor/debug_session.h"
+#include "monitor/list_hold.h"
 #include "monitor/monitor_reports.h"
 #include "serial/port_open.h"
 
@@ -60,8 +61,12 @@ public:
     QPushButton* clearButton() const { return clear_; }
     QPushButton* stopDebugButton() const { return stopDebug_; }
     QPushButton* exitButton() const { return exit_; }
+    // The line that counts the rows waiting above a held list; a click on it
+    // shows them and follows the newest again.
+    QPushButton* newRowsLine() const { return newRows_; }
     bool pumpRunning() const;
-    // A click on a row of the list (0 = top), as the mouse gives it.
+    // A click on a row of the list (0 = top), as the mouse gives it. The list
+    // holds still from then on until the user follows the newest again.
     void clickRow(int row);
 
 signals:
@@ -89,6 +94,11 @@ private:
     void stopLogging();
     void onDisplay();
     void onClear();
+    // The list's place while the user looks at a row: new rows wait hidden
+    // above it and the line counts them; following shows them.
+    void onListScrolled(int value);
+    void followNewest();
+    void showWaitingLine();
     void onExit();
     void onStopDebug();
     void finish();
@@ -102,6 +112,9 @@ private:
     bool closing_ = false;
 
     QTableWidget* list_ = nullptr;
+    QPushButton* newRows_ = nullptr;
+    monitor::ListHold hold_;
+    bool scrollingList_ = false;  // the window moves the list itself
     QPlainTextEdit* readData_ = nullptr;
     SendRow sendRow_;
     QLabel* complaint_ = nullptr;

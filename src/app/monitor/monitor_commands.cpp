@@ -19,7 +19,7 @@ void openMonitorModify(const DebugCommandContext& c) {
     MonitorDialog dialog(s.parent, s.ui, s.opener, c.sockets);
     dialog.setProject(&s.project, c.projectPath);
     if (mode == monitor::MonitorMode::Serial) {
-        if (!dialog.openSerial(s.ports)) return;
+        if (!dialog.openSerial(s.ports, [&] { return choosePortAgain(s); })) return;
     } else if (mode == monitor::MonitorMode::Ethernet) {
         bool accepted = false;
         {
@@ -36,18 +36,23 @@ void openMonitorModify(const DebugCommandContext& c) {
 // a worker thread (the main window keeps painting). True when the debug-mode
 // window may open.
 bool enterDebugState(const SerialCommandContext& s) {
-    const std::optional<std::string> name = serial::chosenPortName(s.ports);
-    if (!name) return false;
+    if (!serial::chosenPortName(s.ports)) return false;
     MonitorWorker worker(s.opener, s.op);
-    std::optional<Message> failure;
-    worker.openPort([&](serial::PortOpener& opener) {
-        serial::OpenedPort out;
-        out.name = *name;
-        out.link = serial::openFixedRatePort(opener, *name, monitor::kDebugBaud, failure);
-        return out;
-    });
-    if (failure) {
-        s.op.showMessage(*failure);
+    // The chosen port at the debug rate; a port that has gone shows the port
+    // dialog instead of its message, and the port chosen there is opened.
+    const auto open = [&](const serial::SerialPorts& ports) {
+        return worker.openPort([&](serial::PortOpener& opener) {
+            serial::OpenedPort out;
+            out.name = serial::chosenPortName(ports).value_or(std::string());
+            out.link = serial::openFixedRatePort(opener, out.name, monitor::kDebugBaud, out.failure, &out.portMissing);
+            out.closesWindow = !out.link;
+            return out;
+        });
+    };
+    const serial::OpenedPort opened =
+        serial::openTransferPortOrChoose(s.ports, open, [&] { return choosePortAgain(s); });
+    if (opened.closesWindow) {
+        if (opened.failure) s.op.showMessage(*opened.failure);
         return false;
     }
     monitor::DebugEntry entry;

@@ -82,19 +82,29 @@ MonitorDialog::~MonitorDialog() {
 }
 
 bool MonitorDialog::openSerial(const serial::SerialPorts& ports) {
+    serial::SerialPorts state = ports;
+    return openSerial(state, {});
+}
+
+bool MonitorDialog::openSerial(serial::SerialPorts& ports, const std::function<bool()>& choosePort) {
     mode_ = monitor::MonitorMode::Serial;
     session_.emplace(*mode_);
-    std::optional<Message> failure;
-    worker_->openPort([&](serial::PortOpener& opener) {
-        monitor::MonitorPortOpen opened = monitor::openMonitorPort(opener, ports);
-        failure = opened.failure;
-        serial::OpenedPort out;
-        out.link = std::move(opened.link);
-        out.name = opened.name;
-        return out;
-    });
-    if (failure) {
-        operator_.showMessage(*failure);
+    const auto open = [this](const serial::SerialPorts& state) {
+        return worker_->openPort([&](serial::PortOpener& opener) {
+            monitor::MonitorPortOpen opened = monitor::openMonitorPort(opener, state);
+            serial::OpenedPort out;
+            out.link = std::move(opened.link);
+            out.name = opened.name;
+            out.failure = opened.failure;
+            out.portMissing = opened.portMissing;
+            out.closesWindow = !out.link;
+            return out;
+        });
+    };
+    const serial::OpenedPort opened =
+        choosePort ? serial::openTransferPortOrChoose(ports, open, choosePort) : open(ports);
+    if (opened.closesWindow) {
+        if (opened.failure) operator_.showMessage(*opened.failure);
         return false;
     }
     linkLost_ = false;
@@ -137,14 +147,33 @@ void MonitorDialog::buildColumns() {
                           texts::StatusRespondIncorrectly, texts::StatusResponseTimeout})
         statusWidth = std::max(statusWidth, cellMetrics.horizontalAdvance(qtext(t)));
     int total = 0;
+    columnWidths_.clear();
+    dataColumn_ = -1;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         int width = std::max(columns[c].width, titleMetrics.horizontalAdvance(qtext(columns[c].title)) + 16);
         if (columns[c].title == texts::ColumnStatus) width = std::max(width, statusWidth + 16);
-        list_->setColumnWidth(static_cast<int>(c), width);
+        if (columns[c].title == texts::ColumnDataOrException) dataColumn_ = static_cast<int>(c);
+        columnWidths_.push_back(width);
         total += width;
     }
+    fitColumns();
     list_->setMinimumWidth(total + list_->frameWidth() * 2 + list_->verticalScrollBar()->sizeHint().width());
     list_->setMinimumHeight(list_->verticalHeader()->defaultSectionSize() * 12);
+}
+
+void MonitorDialog::fitColumns() {
+    const std::vector<int> widths = widthsFilling(columnWidths_, dataColumn_, list_->viewport()->width());
+    for (std::size_t c = 0; c < widths.size(); ++c) list_->setColumnWidth(static_cast<int>(c), widths[c]);
+}
+
+void MonitorDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    fitColumns();
+}
+
+void MonitorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitColumns();
 }
 
 void MonitorDialog::startPump() {

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,10 @@ public:
     // Serial mode: opens the chosen port at 115200 and starts the pump. False,
     // after the failure's message, when the window must not be shown.
     bool openSerial(const serial::SerialPorts& ports);
+    // The same, where a port that has gone shows the port dialog through
+    // `choosePort` (true when the user confirmed a port) instead of its
+    // message, and the port chosen there is opened.
+    bool openSerial(serial::SerialPorts& ports, const std::function<bool()>& choosePort);
     // Ethernet mode after the device search: false when the search was
     // cancelled. Otherwise the stream to `gateway` starts; a socket that cannot
     // be opened or a start frame that cannot be sent leave the list empty
@@ -81,8 +86,14 @@ public slots:
     // frame) and closes the window.
     void reject() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildColumns();
+    // The Data column takes the room the list has beyond the columns' widths.
+    void fitColumns();
     void startPump();
     template <typename Report>
     void apply(const Report& report, const monitor::MonitorUpdate& update);
@@ -98,6 +109,8 @@ private:
     UiServices& ui_;
     QtOperator operator_;
     DatagramSocketFactory sockets_;
+    std::vector<int> columnWidths_;  // each column's own width
+    int dataColumn_ = -1;
     std::unique_ptr<MonitorWorker> worker_;
     std::optional<monitor::MonitorMode> mode_;
     std::optional<monitor::MonitorSession> session_;

@@ -20,6 +20,15 @@ QTableWidget* makeReportList(QWidget* parent) {
     return list;
 }
 
+std::vector<int> widthsFilling(const std::vector<int>& widths, int growing, int available) {
+    std::vector<int> out = widths;
+    if (growing < 0 || growing >= static_cast<int>(out.size())) return out;
+    int total = 0;
+    for (const int w : widths) total += w;
+    out[static_cast<std::size_t>(growing)] += std::max(0, available - total);
+    return out;
+}
+
 void setReportColumns(QTableWidget* list, const std::vector<Text>& titles, Qt::Alignment alignment) {
     list->setColumnCount(static_cast<int>(titles.size()));
     for (std::size_t c = 0; c < titles.size(); ++c) {

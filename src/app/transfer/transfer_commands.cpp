@@ -18,6 +18,11 @@ void ensurePortChosen(const SerialCommandContext& c) {
     });
 }
 
+bool choosePortAgain(const SerialCommandContext& c) {
+    PortDialog dialog(c.parent, c.ports, c.source, c.project.deviceKind, c.op);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void runSerialConnection(const SerialCommandContext& c) {
     PortDialog dialog(c.parent, c.ports, c.source, c.project.deviceKind, c.op);
     dialog.exec();
@@ -37,7 +42,7 @@ CommandEnd runDownloadCommand(const SerialCommandContext& c, bool remoteConfigAl
     }
     DownloadWindow window(c.parent, c.project, c.mapping.mapping, plc, c.ui, c.opener);
     ensurePortChosen(c);
-    if (window.openPort(c.ports)) window.exec();
+    if (window.openPort(c.ports, [&] { return choosePortAgain(c); })) window.exec();
     return CommandEnd::Done;
 }
 
@@ -52,7 +57,7 @@ CommandEnd runUploadCommand(const SerialCommandContext& c, const std::function<v
             if (onReplaced) onReplaced();
         });
         ensurePortChosen(c);
-        if (window.openPort(c.ports)) window.exec();
+        if (window.openPort(c.ports, [&] { return choosePortAgain(c); })) window.exec();
     }
     serial::recomputeByteCounts(c.project);
     return end;

@@ -38,6 +38,10 @@ enum class CommandEnd {
 // the chosen one is gone.
 void ensurePortChosen(const SerialCommandContext& c);
 
+// The port dialog again for a port that has gone since it was chosen; true
+// when the user confirmed a port.
+bool choosePortAgain(const SerialCommandContext& c);
+
 // "Serial Port Configuration".
 void runSerialConnection(const SerialCommandContext& c);
 

@@ -85,10 +85,14 @@ void TransferWindow::addBelowProgress(QWidget* widget) {
     layout_->insertWidget(layout_->count() - 1, widget);
 }
 
-bool TransferWindow::openPort(const serial::SerialPorts& ports) {
+bool TransferWindow::openPort(serial::SerialPorts& ports, const std::function<bool()>& choosePort) {
+    const auto open = [this](const serial::SerialPorts& state) {
+        return thread_->openPort(
+            [&](serial::PortOpener& opener) { return serial::openTransferPort(opener, state, direction_); });
+    };
+    const serial::OpenedPort opened =
+        choosePort ? serial::openTransferPortOrChoose(ports, open, choosePort) : open(ports);
     settings_ = ports.settings;
-    const serial::OpenedPort opened = thread_->openPort(
-        [&](serial::PortOpener& opener) { return serial::openTransferPort(opener, ports, direction_); });
     portName_ = opened.name;
     if (opened.failure) operator_.showMessage(*opened.failure, Icon::Warning);
     return !opened.closesWindow;

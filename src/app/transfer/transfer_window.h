@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,8 +36,10 @@ public:
     ~TransferWindow() override;
 
     // The window's opening: the chosen port opened on the transfer thread. A
-    // failure shows its message; false when the window must not open.
-    bool openPort(const serial::SerialPorts& ports);
+    // port that has gone shows the port dialog through `choosePort` (true when
+    // the user confirmed a port) and opens the port chosen there; any other
+    // failure shows its message. False when the window must not open.
+    bool openPort(serial::SerialPorts& ports, const std::function<bool()>& choosePort = {});
 
     // ---- For tests and scripted checks ----
     QPushButton* startButton() const { return start_; }

@@ -83,4 +83,8 @@ KORVEX_TEXT(DebugAddressRange, "The range should be from 0x4000 to 0x40F3");
 KORVEX_TEXT(DebugPortNotOpen, "fail to open the serial port. ");
 KORVEX_TEXT(DebugLeaveQuestion, "Tessaly in debug state, whether changes to the configuration state?");
 
+// The line above the debug list while the user holds it still.
+KORVEX_TEXT(DebugNewRowWaiting, "1 new row arrived. Click here or return to the top to show it.");
+KORVEX_TEXT(DebugNewRowsWaiting, "%1 new rows arrived. Click here or return to the top to show them.");
+
 }  // namespace korvex::texts

@@ -55,6 +55,14 @@ KORVEX_TEXT(PortPermissionHint,
 KORVEX_TEXT(PortPermissionHintNoGroup,
             "Your user account may not use %1. Add it to the group that owns the device "
             "(dialout on Debian), then log out and in again.");
+KORVEX_TEXT(PortPermissionHintAdministrator,
+            "Your user account may not use %1: only the administrator may open it. Choose another port "
+            "or ask the administrator for access.");
+// A device another program holds (its lock taken, or busy); the program where
+// the system tells.
+KORVEX_TEXT(PortInUse, "%1 is in use by another program. Close it there or choose another port.");
+KORVEX_TEXT(PortInUseBy,
+            "%1 is in use by another program: %2 (process %3). Close it there or choose another port.");
 
 // Command line of the desktop application
 KORVEX_TEXT(CliSerialPort,

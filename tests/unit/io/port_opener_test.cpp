@@ -42,6 +42,8 @@ TEST(SerialPortOpener, AMissingDeviceFailsWithTheSystemsReasonInItsMessage) {
     EXPECT_EQ(error.stage, serial::PortOpenError::Stage::Open);
     ASSERT_FALSE(error.reason.empty());
     EXPECT_FALSE(error.permissionDenied);
+    EXPECT_TRUE(error.missing);
+    EXPECT_FALSE(error.inUse);
     // The window's message: the stage's words, then the system's reason, no hint.
     const Message stage{texts::PortOpenFailed, {path}};
     const std::string shown = serial::portFailureMessage(stage, path, error).text();

@@ -135,6 +135,21 @@ TEST(MonitorPort, NoPortAtTheIndexOpensNothing) {
     EXPECT_TRUE(opener.requests.empty());
 }
 
+TEST(MonitorPort, SaysWhetherThePortIsGone) {
+    RecordingOpener opener;
+    serial::PortOpenError gone;
+    gone.reason = "No such file or directory";
+    gone.missing = true;
+    opener.failWith = gone;
+    const MonitorPortOpen port = openMonitorPort(opener, portsOf({"/dev/ttyUSB0"}, 0));
+    EXPECT_TRUE(port.portMissing);
+    ASSERT_TRUE(port.failure);
+    serial::PortOpenError busy;
+    busy.inUse = true;
+    opener.failWith = busy;
+    EXPECT_FALSE(openMonitorPort(opener, portsOf({"/dev/ttyUSB0"}, 0)).portMissing);
+}
+
 struct FailureCase {
     std::string name;
     serial::PortOpenError::Stage stage;

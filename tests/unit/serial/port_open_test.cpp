@@ -112,11 +112,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransferPortFailure, ::testing::Values(
     FailureCase{"PermissionWithoutGroup", {Stage::Open, "", true, ""},
                 "Port /dev/ttyUSB0 Open failed!\n\nYour user account may not use /dev/ttyUSB0. Add it to the "
                 "group that owns the device (dialout on Debian), then log out and in again."},
+    FailureCase{"PermissionOnlyForTheAdministrator", {Stage::Open, "Permission denied", true, "root"},
+                "Port /dev/ttyUSB0 Open failed!\n\nPermission denied\n\nYour user account may not use "
+                "/dev/ttyUSB0: only the administrator may open it. Choose another port or ask the administrator "
+                "for access."},
+    FailureCase{"InUseByANamedProgram",
+                {Stage::Open, "The device is already locked", false, "dialout", true, 4711, "minicom"},
+                "Port /dev/ttyUSB0 Open failed!\n\nThe device is already locked\n\n/dev/ttyUSB0 is in use by "
+                "another program: minicom (process 4711). Close it there or choose another port."},
+    FailureCase{"InUseByAnUnknownProgram", {Stage::Open, "Device or resource busy", false, "", true},
+                "Port /dev/ttyUSB0 Open failed!\n\nDevice or resource busy\n\n/dev/ttyUSB0 is in use by "
+                "another program. Close it there or choose another port."},
     FailureCase{"LineStateUnreadable", {Stage::ReadLineState, "Input/output error", false, ""},
                 "Failing in reading serial port\n\nInput/output error"},
     FailureCase{"LineStateRefused", {Stage::WriteLineState, "", false, ""},
                 "Error\xC2\xA3\xC2\xA1" "Com port can not be opened!"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Fails the first open as a device that is gone, then opens whatever is asked.
+class GoneOnceOpener : public RecordingOpener {
+public:
+    std::unique_ptr<ByteLink> open(const PortOpenRequest& request, PortOpenError& error) override {
+        failWith.reset();
+        if (requests.empty()) failWith = PortOpenError{Stage::Open, "No such file or directory", false, "", false, 0, "", true};
+        return RecordingOpener::open(request, error);
+    }
+};
+
+TEST(TransferPortOrChoose, AGonePortShowsThePortDialogAndOpensThePortChosenThere) {
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed);
+        GoneOnceOpener opener;
+        SerialPorts state = portsOf({"/dev/ttyUSB0", "/dev/ttyUSB1"}, 0);
+        int dialogs = 0;
+        const OpenedPort port = openTransferPortOrChoose(
+            state, [&](const SerialPorts& s) { return openTransferPort(opener, s, TransferDirection::Download); },
+            [&] {
+                ++dialogs;
+                state.settings.portIndex = 1;
+                return confirmed;
+            });
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_FALSE(port.failure);
+        if (confirmed) {
+            ASSERT_TRUE(port.link);
+            EXPECT_EQ(port.name, "/dev/ttyUSB1");
+            EXPECT_EQ(opener.requests.back().path, "/dev/ttyUSB1");
+        } else {
+            EXPECT_FALSE(port.link);
+            EXPECT_TRUE(port.closesWindow);
+            EXPECT_EQ(opener.requests.size(), 1u);
+        }
+    }
+}
+
+TEST(TransferPortOrChoose, AnyOtherFailureShowsItsMessageWithoutTheDialog) {
+    RecordingOpener opener;
+    opener.failWith = PortOpenError{Stage::Open, "", false, "", true, 12, "picocom"};
+    SerialPorts state = portsOf({"/dev/ttyUSB0"}, 0);
+    bool dialogShown = false;
+    const OpenedPort port = openTransferPortOrChoose(
+        state, [&](const SerialPorts& s) { return openTransferPort(opener, s, TransferDirection::Upload); },
+        [&] { return dialogShown = true; });
+    EXPECT_FALSE(dialogShown);
+    ASSERT_TRUE(port.failure);
+    EXPECT_NE(port.failure->text().find("picocom (process 12)"), std::string::npos);
+}
 
 TEST(FixedRatePort, OpensAtTheGivenRateEightNOneAndNamesThePortOnFailure) {
     RecordingOpener opener;
@@ -129,6 +190,21 @@ TEST(FixedRatePort, OpensAtTheGivenRateEightNOneAndNamesThePortOnFailure) {
     EXPECT_FALSE(openFixedRatePort(opener, "/dev/ttyACM0", 19200, failure));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->text(), "Failed to open the serial port /dev/ttyACM0 \n\nDevice or resource busy");
+}
+
+// The Debug command asks for another port when its port is gone, and only then.
+TEST(FixedRatePort, SaysWhetherThePortIsGone) {
+    RecordingOpener opener;
+    std::optional<Message> failure;
+    bool missing = true;
+    EXPECT_TRUE(openFixedRatePort(opener, "/dev/ttyACM0", 19200, failure, &missing));
+    EXPECT_FALSE(missing);
+    opener.failWith = PortOpenError{Stage::Open, "Permission denied", true, "dialout"};
+    EXPECT_FALSE(openFixedRatePort(opener, "/dev/ttyACM0", 19200, failure, &missing));
+    EXPECT_FALSE(missing);
+    opener.failWith = PortOpenError{Stage::Open, "No such file or directory", false, "", false, 0, "", true};
+    EXPECT_FALSE(openFixedRatePort(opener, "/dev/ttyACM0", 19200, failure, &missing));
+    EXPECT_TRUE(missing);
 }
 
 }  // namespace
