@@ -22,13 +22,6 @@ Q_DECLARE_METATYPE(Leave)
 class DocumentTest : public QObject, protected MainWindowFixture {
     Q_OBJECT
 
-    MainWindow& activeWindow() {
-        MainWindow& w = openWindow();
-        w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
-        return w;
-    }
-
     // A committed grid value: "Starting Address" of the default node's first command.
     void editAValue(MainWindow& w, const QString& value = QStringLiteral("77")) {
         QVERIFY(select(w, QStringLiteral("Subnet/Node-1/Read Holding Registers")));

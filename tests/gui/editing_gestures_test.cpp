@@ -35,13 +35,6 @@ Q_DECLARE_METATYPE(Gesture)
 class EditingGesturesTest : public QObject, protected MainWindowFixture {
     Q_OBJECT
 
-    MainWindow& activeWindow() {
-        MainWindow& w = openWindow();
-        w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
-        return w;
-    }
-
     // A PROFIBUS project whose address was entered (or uploaded) as a number.
     QString fileWithEnteredAddress() {
         Project p;

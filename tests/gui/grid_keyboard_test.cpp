@@ -33,13 +33,6 @@ Q_DECLARE_METATYPE(Opens)
 class GridKeyboardTest : public QObject, protected MainWindowFixture {
     Q_OBJECT
 
-    MainWindow& activeWindow() {
-        MainWindow& w = openWindow();
-        w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
-        return w;
-    }
-
     // A key press and release to whatever has the focus.
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();

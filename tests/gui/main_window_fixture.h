@@ -54,6 +54,14 @@ protected:
         return *window_;
     }
 
+    // The window opened and made active, for tests that drive it by keys.
+    MainWindow& activeWindow() {
+        MainWindow& w = openWindow();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
+        return w;
+    }
+
     QString tempPath(const QString& name) const { return dir_->filePath(name); }
 
     // A project file of the given kind written by the core.
