@@ -694,7 +694,7 @@ void MainWindow::onUpload() {
     if (project_.deviceKind == 4) {
         const Project before = project_;
         if (runEthernetUpload(this, project_, ethernetTarget_, operator_)) {
-            session_->recordStep(texts::StepUpload.str(), before);
+            session_->recordUpload(before);
             rebuildFromProject();
         }
         return;
@@ -702,8 +702,8 @@ void MainWindow::onUpload() {
     Project before = project_;
     const CommandEnd end = runUploadCommand(serialContext(), [this, &before] {
         // The gateway's configuration replaces the project. Each upload in the
-        // window is a step of its own; the history tells whether it is saved.
-        session_->recordStep(texts::StepUpload.str(), before);
+        // window is a step of its own, and leaves the modified flag as it was.
+        session_->recordUpload(before);
         before = project_;
         rebuildFromProject();
     });

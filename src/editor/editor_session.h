@@ -281,6 +281,11 @@ public:
     // modified flag as it is.
     bool recordStep(std::string name, const Project& before, std::any frameBefore = {}, std::any frameAfter = {},
                     bool frameChanged = false, bool modifies = true);
+    // The gateway's configuration replaced the project (an upload into it): a
+    // step of its own that leaves the modified flag as it was, so an upload
+    // into a new or just-saved project asks nothing on close, and one into
+    // edited work keeps it marked.
+    bool recordUpload(const Project& before);
     const UndoHistory& history() const { return history_; }
     // Several calls as one step (an import that commits many values): between
     // beginStep and endStep the calls record nothing; endStep records one step

@@ -45,6 +45,10 @@ bool EditorSession::recordStep(std::string name, const Project& before, std::any
     return true;
 }
 
+bool EditorSession::recordUpload(const Project& before) {
+    return recordStep(T::StepUpload.str(), before, {}, {}, false, false);
+}
+
 void EditorSession::beginStep(std::string name) {
     if (groupDepth_++ > 0) return;
     groupName_ = std::move(name);

@@ -44,8 +44,8 @@ struct UndoStep {
     // step did not change it.
     std::any frameBefore;
     std::any frameAfter;
-    // False: the step leaves the saved file as it was (a change of the form
-    // addresses are shown in), so it does not count for the modified flag.
+    // False: the step does not count for the modified flag (a change of the
+    // form addresses are shown in, an upload from the gateway).
     bool modifies = true;
 };
 

@@ -294,7 +294,9 @@ private slots:
         QCOMPARE(s.commandCount, 3);
         // The byte counts are recomputed from the uploaded data counts.
         QCOMPARE(QString::fromStdString(s.commands[2].byteCount), QStringLiteral("6"));
-        QVERIFY(w->project().modified);
+        // An upload into a new project leaves it unmodified: nothing to ask on close.
+        QVERIFY(!w->project().modified);
+        QVERIFY(!w->isWindowModified());
         QVERIFY(w->selectPath(QStringLiteral("Subnet/Node-5")));
         QVERIFY(w->selectPath(QStringLiteral("Subnet/Node-7")));
         QVERIFY(!w->selectPath(QStringLiteral("Subnet/Node-1")));
@@ -306,7 +308,7 @@ private slots:
         QVERIFY(!w->project().modified);
         w->action(Cmd::Redo)->trigger();
         QCOMPARE(w->project().subnet(0).nodeCount, 2);
-        QVERIFY(w->project().modified);
+        QVERIFY(!w->project().modified);
     }
 
     // Compare with Gateway: the upload goes into memory, the differences window

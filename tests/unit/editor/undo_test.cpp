@@ -157,6 +157,34 @@ TEST(UndoHistory, UntrackedSessionStoresValuesWithoutSteps) {
     EXPECT_FALSE(e.s().canUndo());
 }
 
+// An upload replaces the project without counting as an edit: into a new
+// project it leaves the document unmodified, into edited work it stays modified.
+TEST(UndoHistory, UploadLeavesTheModifiedFlagAsItWas) {
+    Editor e(3);
+    int uploads = 0;
+    const auto upload = [&e, &uploads] {
+        const Project before = *e.project;
+        e.project->subnet(0).commands[0].startAddress = std::to_string(400 + ++uploads);
+        EXPECT_TRUE(e.s().recordUpload(before));
+    };
+    upload();
+    EXPECT_EQ(e.s().undoName(), "Upload");
+    EXPECT_FALSE(e.project->modified);
+    e.s().undo();
+    EXPECT_FALSE(e.project->modified);
+    e.s().redo();
+    EXPECT_FALSE(e.project->modified);
+
+    e.edit("Subnet/Node-1", 0, "12");
+    EXPECT_TRUE(e.project->modified);
+    upload();
+    EXPECT_TRUE(e.project->modified);
+    e.s().undo();  // the upload
+    EXPECT_TRUE(e.project->modified);
+    e.s().undo();  // the edit
+    EXPECT_FALSE(e.project->modified);
+}
+
 // The modified flag follows the history: clear exactly at the state last saved.
 TEST(UndoHistory, ModifiedFollowsTheSavedState) {
     Editor e(3);
