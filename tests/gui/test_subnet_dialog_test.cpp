@@ -38,6 +38,18 @@ public:
     }
 };
 
+// A port another program holds.
+class HeldPortOpener : public serial::PortOpener {
+public:
+    std::unique_ptr<serial::ByteLink> open(const serial::PortOpenRequest&, serial::PortOpenError& error) override {
+        error.reason = "Device or resource busy";
+        error.inUse = true;
+        error.holderPid = 4321;
+        error.holderProgram = "minicom";
+        return nullptr;
+    }
+};
+
 Project testProject() {
     Project project;
     resetToDefaults(project, 2);  // four subnets
@@ -129,6 +141,19 @@ private slots:
         QVERIFY(!dialog.working());
         QVERIFY(timer.elapsed() < 2000);
         QCOMPARE(opener.opened.load(), 3);
+    }
+
+    // A port that will not open is logged as the transfers say it: the
+    // program holding it is named.
+    void aHeldPortNamesTheProgramHoldingIt() {
+        HeldPortOpener opener;
+        TestSubnetDialog dialog(nullptr, testProject(), "/dev/ttyUSB9", opener);
+        QSignalSpy ended(&dialog, &TestSubnetDialog::workEnded);
+        dialog.runOnceButton()->click();
+        QVERIFY(ended.wait(5000));
+        const QString log = dialog.log()->toPlainText();
+        QVERIFY2(log.contains(qtext(Message{texts::PortOpenFailed, {"/dev/ttyUSB9"}})), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("minicom")) && log.contains(QStringLiteral("4321")), qPrintable(log));
     }
 
     void scanListsTheAnsweringAddressesAndTheSilentNodes() {

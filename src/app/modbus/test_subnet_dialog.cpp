@@ -128,8 +128,10 @@ std::unique_ptr<serial::ByteLink> TestSubnetDialog::openOnWorker(const serial::L
     serial::PortOpenError error;
     auto link = opener_.open(serial::PortOpenRequest{portPath_, line}, error);
     if (!link) {
-        QString text = qtext(Message{texts::PortOpenFailed, {portPath_}});
-        if (!error.reason.empty()) text += QLatin1Char('\n') + fromCoreText(error.reason);
+        // The same words as the transfers: the system's reason and the advice
+        // that fits (a program holding the port, a refused permission).
+        const QString text =
+            qtext(serial::portFailureMessage(Message{texts::PortOpenFailed, {portPath_}}, portPath_, error));
         QMetaObject::invokeMethod(this, [this, text] { addLog(text); }, Qt::QueuedConnection);
     }
     return link;
