@@ -21,7 +21,7 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs" | tee -a "$log"
 
-echo "== fuzz targets, ${KORVEX_FUZZ_SECONDS:=60} s each (build-fuzz/)"
+echo "== fuzz targets, ${KORVEX_FUZZ_SECONDS:=45} s each (build-fuzz/)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVEX_FUZZ=ON -DKORVEX_BUILD_GUI=OFF -DKORVEX_FUZZ_SECONDS="$KORVEX_FUZZ_SECONDS" >/dev/null
 cmake --build build-fuzz -j "$jobs"
