@@ -8,6 +8,7 @@
 #include <map>
 
 #include "editor/editor_session.h"
+#include "model/blank_text.h"
 #include "mapping/auto_mapping.h"
 #include "model/encoding.h"
 #include "model/texts.h"
@@ -27,13 +28,6 @@ public:
     std::vector<Message> shown;
 };
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -46,7 +40,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // A function code as its number (1..6, 15, 16) or its name ("Read Holding
 // Registers", also with the number in front as the Select Command list shows it).
 int parseFunctionCode(const std::string& text) {
-    const std::string t = trimmed(text);
+    const std::string t(trimmed(text));
     if (!t.empty() && t.size() <= 3 && t.find_first_not_of("0123456789") == std::string::npos) {
         const int v = std::atoi(t.c_str());
         return functionText(std::to_string(v)).empty() ? 0 : v;

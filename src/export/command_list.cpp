@@ -6,6 +6,7 @@
 
 #include "export/xlsx_table.h"
 #include "model/csv_field.h"
+#include "model/blank_text.h"
 #include "model/encoding.h"
 #include "model/file_io.h"
 #include "model/texts.h"
@@ -22,7 +23,6 @@ const Text* const kHeadings[kListColumnCount] = {
     &T::ListColumnTypeOfScan,    &T::ListColumnByteSwap,
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Lower case, blanks removed, a trailing "(...)" removed.
 std::string headingKey(std::string_view h) {

@@ -1,4 +1,5 @@
 #include "io/port_holder.h"
+#include "model/blank_text.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,13 +14,11 @@
 namespace korvex::io {
 
 using serial::flockHolderPid;
+using serial::kLargestPid;
 using serial::lockFileNames;
 using serial::lockFilePid;
 
 namespace {
-
-// Process ids above this are not ids (the kernel's limit is 2^22).
-constexpr long kLargestPid = 0x7fffffffL;
 
 // At most `limit` bytes of a file; empty when it cannot be read.
 std::string readBounded(const std::string& path, std::size_t limit) {
@@ -29,14 +28,6 @@ std::string readBounded(const std::string& path, std::size_t limit) {
     in.read(out.data(), static_cast<std::streamsize>(limit));
     out.resize(static_cast<std::size_t>(in.gcount()));
     return out;
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 // The process id a /proc entry is named by; nothing for other entries.

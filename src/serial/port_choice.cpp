@@ -1,4 +1,5 @@
 #include "serial/port_choice.h"
+#include "model/blank_text.h"
 
 #include <algorithm>
 
@@ -10,13 +11,6 @@ constexpr std::size_t kMaxDevicePathLength = 1024;
 
 bool listed(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "serial/port_lock_text.h"
+#include "model/blank_text.h"
 
 #include <charconv>
 #include <cstdint>
@@ -6,17 +7,6 @@
 
 namespace korvex::serial {
 namespace {
-
-// Process ids above this are not ids (the kernel's limit is 2^22).
-constexpr long kLargestPid = 0x7fffffffL;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // A non-negative number in `base` filling `text` exactly.
 std::optional<unsigned long> wholeNumber(std::string_view text, int base) {

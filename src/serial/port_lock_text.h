@@ -11,6 +11,9 @@
 
 namespace korvex::serial {
 
+// Process ids above this are not ids (the kernel's limit is 2^22).
+inline constexpr long kLargestPid = 0x7fffffffL;
+
 // The names a lock file of `devicePath` may have: "LCK.." followed by the
 // device's file name, and by its path below /dev with '/' as '_' (the form
 // QSerialPort uses, "LCK..pts_3" for /dev/pts/3). Symbolic links such as
